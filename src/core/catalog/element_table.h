@@ -1,0 +1,49 @@
+// ElementTable: the one growable table of element records. Rows are only
+// appended; a deleted element stays unreachable until the table is reset.
+// Index 0 is never used for a record, so a chain link of 0 ends a chain.
+#pragma once
+
+#include "tos.h"
+
+#include <functional>
+#include <vector>
+
+namespace corvane {
+
+class ElementTable
+{
+public:
+    using IdSource = std::function<qint64()>;
+
+    // Every new record gets its Id from idSource.
+    explicit ElementTable(IdSource idSource);
+
+    // The highest index in use; the table has Count + 1 rows.
+    int count() const { return int(rows_.size()) - 1; }
+    int lastCreated() const { return lastCreated_; }
+
+    // Appends a fresh record with a new id and returns its index.
+    int newElementRecord();
+    // Drops every record; the next record created gets index 1.
+    void reset();
+
+    Tos& operator[](int index) { return rows_.at(std::size_t(index)); }
+    const Tos& operator[](int index) const { return rows_.at(std::size_t(index)); }
+    bool isValidIndex(int index) const { return index > 0 && index <= count(); }
+
+    // Visits the records of an element's attachment chain in order.
+    template<typename Visitor>
+    void forEachInChain(int element, Visitor&& visit) const
+    {
+        for (int i = rows_.at(std::size_t(element)).next; i > 0; i = rows_.at(std::size_t(i)).next)
+            visit(i);
+    }
+    std::vector<int> chainOf(int element) const;
+
+private:
+    IdSource idSource_;
+    std::vector<Tos> rows_;
+    int lastCreated_ = 0;
+};
+
+} // namespace corvane

@@ -1,0 +1,154 @@
+#include "session.h"
+
+#include "images.h"
+#include "platform/error.h"
+#include "platform/host.h"
+#include "platform/paths.h"
+#include "storage/catalog_file.h"
+
+#include <QFileInfo>
+
+namespace corvane {
+
+const QString Session::kNewFileName = QStringLiteral("Новый");
+const QString Session::kProgramTitle = QStringLiteral("Corvane 2.01");
+
+Session::Session(Host& host, QObject* parent)
+    : QObject(parent), host_(host), catalog_(host), currentFileName_(kNewFileName),
+      accessCode_(paths::defaultAccessCode())
+{
+}
+
+QString Session::displayName(const QString& fileName)
+{
+    const QString base = QFileInfo(fileName).completeBaseName();
+    // "Новый" and a bare ".crvn" have nothing left without the extension.
+    return base.isEmpty() ? fileName : base;
+}
+
+QString Session::caption() const
+{
+    return kProgramTitle + QStringLiteral(" (") + displayName(currentFileName_) + QLatin1Char(')');
+}
+
+void Session::setCurrentFile(const QString& name)
+{
+    currentFileName_ = name;
+    catalog_.clearModified();
+    emit captionChanged(caption());
+}
+
+void Session::showElement()
+{
+    ControlsLiveOff off(*this);
+    CatalogTree& tree = catalog_.tree();
+    TreeNode* node = tree.selected();
+    if (!node) {
+        emit elementShown(0);
+        return;
+    }
+    const Tos& record = catalog_.recordOf(node);
+    QString nodeText = record.name;
+    nodeText.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    tree.setText(node, nodeText);
+    const QString status = record.kind == kind::Client ? QStringLiteral("Просмотр-корректировка данных клиента")
+                                                       : QStringLiteral("Просмотр-корректировка данных группы");
+    if (status != elementStatus_) {
+        elementStatus_ = status;
+        emit elementStatusChanged(status);
+    }
+    emit elementShown(Catalog::recordOfNode(node));
+}
+
+void Session::buildStartupCatalog()
+{
+    CatalogTree& tree = catalog_.tree();
+    if (tree.isEmpty())
+        tree.addChild(nullptr, QStringLiteral("<Группа>"), image::Group, 0);
+    TreeNode* root = tree.firstRoot();
+    tree.select(root);
+    const int index = catalog_.newElementRecord();
+    tree.setData(root, index);
+    Tos& record = catalog_.table()[index];
+    record.name = root->text();
+    record.kind = kind::Group;
+    showElement();
+}
+
+void Session::openCommandLineFile(const QString& path)
+{
+    CatalogTree& tree = catalog_.tree();
+    TreeNode* remembered = tree.selected();
+    try {
+        if (QFileInfo(path).suffix().toLower() == QStringLiteral("crvn")) {
+            openCatalogFile(path);
+            setCurrentFile(path);
+        }
+    } catch (const Error& error) {
+        host_.showError(error.message());
+    }
+    catalog_.markModified();
+    tree.select(remembered);
+    showElement();
+}
+
+void Session::setAccessCode(const QString& code)
+{
+    accessCode_ = code.isEmpty() ? paths::defaultAccessCode() : code;
+}
+
+bool Session::hasDefaultCode() const
+{
+    return accessCode_ == paths::defaultAccessCode();
+}
+
+Session::CodeChange Session::changeAccessCode(const QString& activeCode, const QString& newCode,
+                                              const QString& repeatedCode)
+{
+    if (!hasDefaultCode() && activeCode != accessCode_)
+        return CodeChange::ActiveCodeWrong;
+    if (newCode != repeatedCode)
+        return CodeChange::NewCodesDiffer;
+    setAccessCode(newCode);
+    return CodeChange::Accepted;
+}
+
+void Session::saveCatalogFile(const QString& path, StreamRange range)
+{
+    ControlsLiveOff off(*this);
+    const QByteArray stream = writeCatalogStream(catalog_, range);
+    writeCatalogFile(path, stream, accessCode_, catalog_.newElementId());
+}
+
+bool Session::openCatalogFile(const QString& path)
+{
+    ControlsLiveOff off(*this);
+    const DecodedCatalogFile decoded = readCatalogFile(path, accessCode_);
+    if (!decoded.codeMatches) {
+        fileWaitingForCode_ = path;
+        setAccessCode(QString());
+        host_.requestAccessCode();
+        return false;
+    }
+    try {
+        readCatalogStream(catalog_, decoded.stream);
+    } catch (const Error& error) {
+        throw error.withContext(QStringLiteral("Файл каталога \"%1\" поврежден").arg(path));
+    }
+    return true;
+}
+
+bool Session::retryWithCode(const QString& code)
+{
+    const QString path = fileWaitingForCode_;
+    fileWaitingForCode_.clear();
+    setAccessCode(code);
+    if (path.isEmpty())
+        return false;
+    if (!openCatalogFile(path))
+        return false;
+    showElement();
+    return true;
+}
+
+} // namespace corvane

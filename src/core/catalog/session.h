@@ -1,0 +1,120 @@
+// Session: the program's state around the open catalog — the current file
+// name and the caption, the access code and the code prompt, ControlsLive,
+// and the commands that open and save catalog files. The desktop shell shows
+// this state and forwards user actions; tests and the command-line tool
+// drive it directly.
+#pragma once
+
+#include "catalog.h"
+#include "storage/catalog_stream.h"
+
+#include <QObject>
+#include <QString>
+
+namespace corvane {
+
+class Host;
+
+class Session : public QObject
+{
+    Q_OBJECT
+public:
+    static const QString kNewFileName;  // "Новый"
+    static const QString kProgramTitle; // "Corvane 2.01"
+
+    explicit Session(Host& host, QObject* parent = nullptr);
+
+    Host& host() const { return host_; }
+    Catalog& catalog() { return catalog_; }
+    const Catalog& catalog() const { return catalog_; }
+
+    // --- shell state ---------------------------------------------------
+    const QString& currentFileName() const { return currentFileName_; }
+    bool isNewFile() const { return currentFileName_ == kNewFileName; }
+    // The file name without folder and extension; the name itself when that
+    // leaves nothing.
+    static QString displayName(const QString& fileName);
+    QString caption() const;
+    // The current file name becomes name; Modified is cleared.
+    void setCurrentFile(const QString& name);
+
+    // False while program code fills the window's controls from a record:
+    // change handlers then write nothing back.
+    bool controlsLive() const { return controlsLive_; }
+    void setControlsLive(bool live) { controlsLive_ = live; }
+
+    // Text of the status bar's second panel for the shown element.
+    const QString& elementStatus() const { return elementStatus_; }
+
+    // Shows the element of the selected node (the card comes with its own
+    // component; here the status line and the node text follow the record).
+    void showElement();
+
+    // --- start-up ------------------------------------------------------
+    // The start-up catalog: one root group "<Группа>" bound to a new record.
+    void buildStartupCatalog();
+    // Opens the file named on the command line into the start-up catalog.
+    // Errors reach the host's error box; the catalog stays as it was.
+    void openCommandLineFile(const QString& path);
+
+    // --- access code ---------------------------------------------------
+    const QString& accessCode() const { return accessCode_; }
+    // An empty code means the default code.
+    void setAccessCode(const QString& code);
+    bool hasDefaultCode() const;
+
+    enum class CodeChange { Accepted, ActiveCodeWrong, NewCodesDiffer };
+    // The access code dialog's "Ok": checks the active code (only asked for
+    // when a code of the user's is in force) and the repeated new code.
+    CodeChange changeAccessCode(const QString& activeCode, const QString& newCode, const QString& repeatedCode);
+
+    // --- files ---------------------------------------------------------
+    // Writes the range around the selected node into a catalog file with
+    // the current code. Changes neither the file name nor Modified.
+    void saveCatalogFile(const QString& path, StreamRange range);
+    // Reads a catalog file onto the selected node. Returns false when the
+    // code does not fit: the file is remembered, the code becomes the
+    // default code and the host is asked for a code. Throws Error for a
+    // missing, unreadable or damaged file; nothing changes then.
+    bool openCatalogFile(const QString& path);
+    // The file waiting for a code, empty when none.
+    const QString& fileWaitingForCode() const { return fileWaitingForCode_; }
+    // The code prompt's "Ok": the code becomes the given one (the default
+    // code when empty) and the waiting file is opened again.
+    bool retryWithCode(const QString& code);
+    void cancelCodePrompt() { fileWaitingForCode_.clear(); }
+
+signals:
+    void captionChanged(const QString& caption);
+    void elementStatusChanged(const QString& text);
+    // The selected element was shown anew (record index, 0 for none).
+    void elementShown(int record);
+
+private:
+    Host& host_;
+    Catalog catalog_;
+    QString currentFileName_;
+    QString accessCode_;
+    QString fileWaitingForCode_;
+    QString elementStatus_;
+    bool controlsLive_ = true;
+};
+
+// Sets ControlsLive to false for a scope and restores it afterwards.
+class ControlsLiveOff
+{
+public:
+    explicit ControlsLiveOff(Session& session) : session_(session), was_(session.controlsLive())
+    {
+        session_.setControlsLive(false);
+    }
+    ~ControlsLiveOff() { session_.setControlsLive(was_); }
+    ControlsLiveOff(const ControlsLiveOff&) = delete;
+    ControlsLiveOff& operator=(const ControlsLiveOff&) = delete;
+
+private:
+    Session& session_;
+    bool was_;
+};
+
+} // namespace corvane

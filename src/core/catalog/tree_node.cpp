@@ -1,0 +1,28 @@
+#include "tree_node.h"
+
+namespace corvane {
+
+TreeNode* TreeNode::previousSibling() const
+{
+    if (!parent_ || row_ == 0)
+        return nullptr;
+    return parent_->children_[std::size_t(row_ - 1)].get();
+}
+
+TreeNode* TreeNode::nextSibling() const
+{
+    if (!parent_ || row_ + 1 >= parent_->childCount())
+        return nullptr;
+    return parent_->children_[std::size_t(row_ + 1)].get();
+}
+
+bool TreeNode::isSameOrDescendantOf(const TreeNode* other) const
+{
+    for (const TreeNode* n = this; n; n = n->parent_) {
+        if (n == other)
+            return true;
+    }
+    return false;
+}
+
+} // namespace corvane

@@ -1,0 +1,105 @@
+#include "catalog_file.h"
+
+#include "cipher.h"
+#include "platform/error.h"
+#include "run_length.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QtEndian>
+#include <cstring>
+
+namespace corvane {
+namespace {
+
+constexpr qsizetype kTrailerSize = 24;
+constexpr qsizetype kBlockSize = CipherKey::kSize;
+
+QByteArray stampBytes(qint64 stamp)
+{
+    QByteArray bytes(8, '\0');
+    qToLittleEndian<qint64>(stamp, bytes.data());
+    return bytes;
+}
+
+} // namespace
+
+QByteArray encodeCatalogFile(const QByteArray& stream, const QString& code, qint64 stamp)
+{
+    QByteArray plain;
+    plain.reserve(stream.size() + kTrailerSize);
+    plain.append(stream);
+    plain.append(QByteArray(8, '\0')); // reserved
+    const QByteArray stampPart = stampBytes(stamp);
+    plain.append(stampPart);
+    plain.append(stampPart);
+
+    // The run-length state runs across the blocks; the blocks only fix where
+    // the key starts again.
+    QByteArray packed = compressRunLength(plain);
+    const CipherKey key(code.toUtf8());
+    for (qsizetype offset = 0; offset < packed.size(); offset += kBlockSize)
+        key.apply(packed.data() + offset, std::min(kBlockSize, packed.size() - offset), offset);
+    return packed;
+}
+
+DecodedCatalogFile decodeCatalogFile(const QByteArray& fileBytes, const QString& code)
+{
+    const CipherKey key(code.toUtf8());
+    QByteArray plain;
+    plain.reserve(fileBytes.size() + fileBytes.size() / 2);
+    RunLengthDecoder decoder;
+    char block[kBlockSize];
+    for (qsizetype offset = 0; offset < fileBytes.size(); offset += kBlockSize) {
+        const qsizetype size = std::min(kBlockSize, fileBytes.size() - offset);
+        std::memcpy(block, fileBytes.constData() + offset, std::size_t(size));
+        key.apply(block, size, offset);
+        decoder.feed(block, size, plain);
+    }
+    if (plain.size() < kTrailerSize)
+        throw Error(QStringLiteral("содержимое короче служебной части (%1 байт из %2)")
+                        .arg(plain.size())
+                        .arg(kTrailerSize));
+    DecodedCatalogFile decoded;
+    const char* trailer = plain.constData() + plain.size() - kTrailerSize;
+    decoded.codeMatches = std::memcmp(trailer + 8, trailer + 16, 8) == 0;
+    if (decoded.codeMatches) {
+        plain.truncate(plain.size() - kTrailerSize);
+        decoded.stream = std::move(plain);
+    }
+    return decoded;
+}
+
+void writeCatalogFile(const QString& path, const QByteArray& stream, const QString& code, qint64 stamp)
+{
+    const QByteArray bytes = encodeCatalogFile(stream, code, stamp);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw Error(QStringLiteral("Не удалось записать файл \"%1\": %2").arg(path, file.errorString()));
+    if (file.write(bytes) != bytes.size()) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        throw Error(QStringLiteral("Не удалось записать файл \"%1\": %2").arg(path, reason));
+    }
+    if (!file.commit())
+        throw Error(QStringLiteral("Не удалось записать файл \"%1\": %2").arg(path, file.errorString()));
+}
+
+DecodedCatalogFile readCatalogFile(const QString& path, const QString& code)
+{
+    QFile file(path);
+    if (!file.exists())
+        throw Error(QStringLiteral("Файл \"%1\" не найден").arg(path));
+    if (!file.open(QIODevice::ReadOnly))
+        throw Error(QStringLiteral("Не удалось открыть файл \"%1\": %2").arg(path, file.errorString()));
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw Error(QStringLiteral("Не удалось прочитать файл \"%1\": %2").arg(path, file.errorString()));
+    try {
+        return decodeCatalogFile(bytes, code);
+    } catch (const Error& error) {
+        throw error.withContext(QStringLiteral("Файл \"%1\" не является файлом каталога или поврежден").arg(path));
+    }
+}
+
+} // namespace corvane

@@ -1,0 +1,31 @@
+// The catalog stream: the one serial form of catalog data (the content of a
+// catalog file, of checkpoints and of the element clipboard). A list of
+// length-prefixed strings and raw payload blocks, one node entry per tree
+// node, ended by "#".
+#pragma once
+
+#include <QByteArray>
+
+namespace corvane {
+
+class Catalog;
+
+enum class StreamRange {
+    Node = 0,   // the selected node with its attachments
+    Branch = 1, // the selected node and everything below it
+    Tree = 2,   // every node of the tree
+};
+
+// Writes the range around the selected node. Levels are the nodes' real
+// levels; alias nodes are written as alias entries without attachments.
+QByteArray writeCatalogStream(const Catalog& catalog, StreamRange range);
+
+// Grafts a stream onto the tree at the selected node: the first element
+// lands on that node, the rest follows by relative levels; chains and alias
+// nodes are rebuilt. The whole stream is checked before anything changes:
+// a damaged stream throws Error (what was wrong and at which byte) and leaves
+// the tree and the table exactly as they were. Afterwards the node selected
+// before is selected again.
+void readCatalogStream(Catalog& catalog, const QByteArray& stream);
+
+} // namespace corvane
