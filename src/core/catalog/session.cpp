@@ -75,6 +75,21 @@ void Session::buildStartupCatalog()
     showElement();
 }
 
+void Session::newEmptyCatalog()
+{
+    CatalogTree& tree = catalog_.tree();
+    tree.clear();
+    catalog_.table().reset();
+    const int index = catalog_.newElementRecord();
+    TreeNode* root = tree.addChild(nullptr, QStringLiteral("<Группа...>"), image::Group, index);
+    tree.select(root);
+    catalog_.markModified();
+    Tos& record = catalog_.table()[index];
+    record.name = root->text();
+    record.kind = kind::Group;
+    showElement();
+}
+
 void Session::openCommandLineFile(const QString& path)
 {
     CatalogTree& tree = catalog_.tree();

@@ -53,6 +53,9 @@ public:
     // --- start-up ------------------------------------------------------
     // The start-up catalog: one root group "<Группа>" bound to a new record.
     void buildStartupCatalog();
+    // A new empty catalog: the tree and the table are emptied and one root
+    // group "<Группа...>" is created and shown. The file name stays.
+    void newEmptyCatalog();
     // Opens the file named on the command line into the start-up catalog.
     // Errors reach the host's error box; the catalog stays as it was.
     void openCommandLineFile(const QString& path);

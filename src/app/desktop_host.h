@@ -1,0 +1,39 @@
+// DesktopHost: the Host of the desktop program — questions and messages on
+// the operations window, Qt's file dialogs, the system shell, the clipboard,
+// the system clock and the mouse pointer.
+#pragma once
+
+#include "platform/host.h"
+
+class QWidget;
+
+namespace corvane {
+
+class OperationsWindow;
+
+class DesktopHost : public Host
+{
+public:
+    // Until the windows exist, messages go to plain message boxes.
+    void setWindows(QWidget* mainWindow, OperationsWindow* operations);
+
+    QDateTime now() const override;
+    std::optional<QPoint> cursorPosition() const override;
+    void showInformation(const QString& text) override;
+    void showWarning(const QString& text) override;
+    void showError(const QString& text) override;
+    int ask(const Question& question) override;
+    QStringList chooseFilesToOpen(const FileDialogOptions& options) override;
+    QString chooseFileToSave(const FileDialogOptions& options) override;
+    QString chooseFolder(const QString& title, const QString& directory) override;
+    void requestAccessCode() override;
+    void openWithShell(const QUrl& url) override;
+    QString clipboardText() const override;
+    void setClipboardText(const QString& text) override;
+
+private:
+    QWidget* mainWindow_ = nullptr;
+    OperationsWindow* operations_ = nullptr;
+};
+
+} // namespace corvane
