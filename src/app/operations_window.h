@@ -5,12 +5,21 @@
 
 #include "platform/host.h"
 
+#include <QHash>
 #include <QWidget>
 
+class QEventLoop;
+class QLabel;
 class QSlider;
+class QVBoxLayout;
 
 namespace corvane {
 
+class AboutPanel;
+class AccessCodePanel;
+class CodePromptPanel;
+class MessagePanel;
+class QuestionPanel;
 class Session;
 class WindowOpacity;
 
@@ -42,12 +51,49 @@ public:
     // code to Session::retryWithCode.
     void showCodePrompt();
 
-    // Shows the window without blocking and raises it.
+    // Shows the window without blocking and raises it; a window that was
+    // hidden is centred on the main window first.
     void present();
+
+    // For the panels of later components: addPanel takes a panel into the
+    // window (hidden); showPanel shows it after hideAllPanels, with an
+    // optional caption and status text; runModal shows the window and
+    // returns when it is closed.
+    void addPanel(QWidget* panel);
+    void showPanel(QWidget* panel, const QString& caption = QString(), const QString& status = QString());
+    void runModal();
+
+    QString statusText() const;
+    void setStatusText(const QString& text);
+    // The transparency track bar (TrackBar2).
+    QSlider* opacityBar() const { return opacityBar_; }
 
 signals:
     // A command run from a panel failed; the shell shows the error box.
     void commandFailed(const QString& message);
+
+protected:
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    void showMessage(MessagePanel* panel, const QString& text);
+    QuestionPanel* questionPanel(const QString& name);
+    void retryWithCode(const QString& code);
+
+    Session& session_;
+    QWidget* mainWindow_;
+    QVBoxLayout* panelArea_;
+    QList<QWidget*> panels_;
+    QLabel* status_;
+    QSlider* opacityBar_;
+    MessagePanel* information_;
+    MessagePanel* warning_;
+    AboutPanel* about_;
+    AccessCodePanel* accessCode_;
+    CodePromptPanel* codePrompt_;
+    QHash<QString, QuestionPanel*> questions_;
+    QEventLoop* modalLoop_ = nullptr;
+    int answer_ = -1;
 };
 
 } // namespace corvane

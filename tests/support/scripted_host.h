@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/host.h"
+#include "support/qt_printers.h"
 
 #include <QQueue>
 

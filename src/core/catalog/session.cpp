@@ -21,9 +21,10 @@ Session::Session(Host& host, QObject* parent)
 
 QString Session::displayName(const QString& fileName)
 {
-    const QString base = QFileInfo(fileName).completeBaseName();
-    // "Новый" and a bare ".crvn" have nothing left without the extension.
-    return base.isEmpty() ? fileName : base;
+    const QFileInfo info(fileName);
+    const QString base = info.completeBaseName();
+    // A bare ".crvn" has nothing left without its extension.
+    return base.isEmpty() ? info.fileName() : base;
 }
 
 QString Session::caption() const

@@ -2,6 +2,18 @@
 
 namespace corvane {
 
+TreeNode::~TreeNode()
+{
+    std::vector<std::unique_ptr<TreeNode>> pending = std::move(children_);
+    while (!pending.empty()) {
+        std::unique_ptr<TreeNode> node = std::move(pending.back());
+        pending.pop_back();
+        for (auto& child : node->children_)
+            pending.push_back(std::move(child));
+        node->children_.clear();
+    }
+}
+
 TreeNode* TreeNode::previousSibling() const
 {
     if (!parent_ || row_ == 0)

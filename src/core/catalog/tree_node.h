@@ -13,6 +13,13 @@ namespace corvane {
 class TreeNode
 {
 public:
+    TreeNode() = default;
+    // Frees the branch without recursion, so a very deep tree cannot
+    // exhaust the stack.
+    ~TreeNode();
+    TreeNode(const TreeNode&) = delete;
+    TreeNode& operator=(const TreeNode&) = delete;
+
     const QString& text() const { return text_; }
     int image() const { return image_; }
     int data() const { return data_; }

@@ -1,0 +1,87 @@
+#include "access_code_panel.h"
+
+#include "catalog/session.h"
+#include "code_field.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace corvane {
+
+AccessCodePanel::AccessCodePanel(Session& session, QWidget* parent) : QWidget(parent), session_(session)
+{
+    setObjectName(QStringLiteral("Panel15"));
+    auto* fields = new QGridLayout;
+    fields->setVerticalSpacing(4);
+    activeCode_ = addCodeField(fields, 0, QStringLiteral("LabeledEdit9"), QStringLiteral("Активный шифр"), this);
+    fields->setRowMinimumHeight(2, 8);
+    newCode_ = addCodeField(fields, 3, QStringLiteral("LabeledEdit10"), QStringLiteral("Новый шифр"), this);
+    fields->setRowMinimumHeight(5, 8);
+    repeatedCode_ = addCodeField(fields, 6, QStringLiteral("LabeledEdit11"),
+                                 QStringLiteral("Новый шифр (повторный ввод)"), this);
+
+    auto* ok = new QPushButton(QStringLiteral("Ok"), this);
+    ok->setObjectName(QStringLiteral("okButton"));
+    ok->setDefault(true);
+    auto* cancel = new QPushButton(QStringLiteral("Отмена"), this);
+    cancel->setObjectName(QStringLiteral("cancelButton"));
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(16, 12, 16, 12);
+    layout->setSpacing(16);
+    layout->addLayout(fields);
+    layout->addLayout(buttons);
+
+    for (QLineEdit* field : {activeCode_, newCode_, repeatedCode_})
+        connect(field, &QLineEdit::textEdited, this, [field] { setFieldColour(field, Qt::white); });
+    connect(ok, &QPushButton::clicked, this, &AccessCodePanel::accept);
+    connect(cancel, &QPushButton::clicked, this, &AccessCodePanel::finished);
+    prepare();
+}
+
+void AccessCodePanel::prepare()
+{
+    for (QLineEdit* field : {activeCode_, newCode_, repeatedCode_})
+        setFieldColour(field, Qt::white);
+    activeCode_->setEnabled(!session_.hasDefaultCode());
+}
+
+QColor AccessCodePanel::fieldColour(const QLineEdit* field)
+{
+    return field->palette().color(QPalette::Base);
+}
+
+void AccessCodePanel::setFieldColour(QLineEdit* field, const QColor& colour)
+{
+    QPalette palette = field->palette();
+    palette.setColor(QPalette::Base, colour);
+    palette.setColor(QPalette::Text, Qt::black);
+    field->setPalette(palette);
+}
+
+void AccessCodePanel::accept()
+{
+    switch (session_.changeAccessCode(activeCode_->text(), newCode_->text(), repeatedCode_->text())) {
+    case Session::CodeChange::ActiveCodeWrong:
+        setFieldColour(activeCode_, Qt::red);
+        activeCode_->setFocus();
+        return;
+    case Session::CodeChange::NewCodesDiffer:
+        setFieldColour(newCode_, Qt::red);
+        setFieldColour(repeatedCode_, Qt::red);
+        newCode_->setFocus();
+        return;
+    case Session::CodeChange::Accepted:
+        emit finished();
+        return;
+    }
+}
+
+} // namespace corvane

@@ -1,0 +1,228 @@
+#include "operations_window.h"
+
+#include "about_panel.h"
+#include "access_code_panel.h"
+#include "catalog/session.h"
+#include "code_prompt_panel.h"
+#include "message_panel.h"
+#include "platform/error.h"
+#include "question_panel.h"
+#include "shared_opacity_bar.h"
+
+#include <QEventLoop>
+#include <QHideEvent>
+#include <QLabel>
+#include <QSlider>
+#include <QStatusBar>
+#include <QVBoxLayout>
+
+namespace corvane {
+
+OperationsWindow::OperationsWindow(Session& session, WindowOpacity& opacity, QWidget* mainWindow)
+    : QWidget(mainWindow, Qt::Tool), session_(session), mainWindow_(mainWindow)
+{
+    setObjectName(QStringLiteral("TForm3"));
+    setWindowTitle(QStringLiteral("Выполнение операций"));
+
+    auto* panels = new QWidget(this);
+    panels->setObjectName(QStringLiteral("panelArea"));
+    panelArea_ = new QVBoxLayout(panels);
+    panelArea_->setContentsMargins(0, 0, 0, 0);
+
+    auto* statusBar = new QStatusBar(this);
+    statusBar->setObjectName(QStringLiteral("StatusBar1"));
+    statusBar->setSizeGripEnabled(false);
+    status_ = new QLabel(statusBar);
+    status_->setObjectName(QStringLiteral("statusText"));
+    statusBar->addWidget(status_, 1);
+    opacityBar_ = createSharedOpacityBar(opacity, this, statusBar, QStringLiteral("TrackBar2"));
+    statusBar->addPermanentWidget(opacityBar_);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(panels, 1);
+    layout->addWidget(statusBar);
+
+    information_ = new MessagePanel(QStringLiteral("Panel20"), QStringLiteral("Информационнонное сообщение "));
+    warning_ = new MessagePanel(QStringLiteral("Panel21"), QStringLiteral("Предупреждающее сообщение "));
+    about_ = new AboutPanel;
+    accessCode_ = new AccessCodePanel(session_);
+    codePrompt_ = new CodePromptPanel;
+    for (QWidget* panel : std::initializer_list<QWidget*>{information_, warning_, about_, accessCode_, codePrompt_})
+        addPanel(panel);
+
+    connect(information_, &MessagePanel::accepted, this, &QWidget::close);
+    connect(warning_, &MessagePanel::accepted, this, &QWidget::close);
+    connect(about_, &AboutPanel::accepted, this, &QWidget::close);
+    connect(accessCode_, &AccessCodePanel::finished, this, &QWidget::close);
+    connect(codePrompt_, &CodePromptPanel::codeEntered, this, &OperationsWindow::retryWithCode);
+    connect(codePrompt_, &CodePromptPanel::cancelled, this, [this] {
+        close();
+        session_.cancelCodePrompt();
+    });
+}
+
+void OperationsWindow::addPanel(QWidget* panel)
+{
+    panel->setParent(panelArea_->parentWidget());
+    panel->hide();
+    panelArea_->addWidget(panel);
+    panels_ << panel;
+}
+
+void OperationsWindow::hideAllPanels()
+{
+    for (QWidget* panel : std::as_const(panels_))
+        panel->hide();
+    setWindowTitle(QStringLiteral("Corvane"));
+    setStatusText(QString());
+    if (QWidget* focused = focusWidget())
+        focused->clearFocus();
+}
+
+void OperationsWindow::showPanel(QWidget* panel, const QString& caption, const QString& status)
+{
+    panel->show();
+    if (!caption.isEmpty())
+        setWindowTitle(caption);
+    if (!status.isEmpty())
+        setStatusText(status);
+    // The window takes the size of the panel it shows.
+    adjustSize();
+}
+
+void OperationsWindow::present()
+{
+    if (!isVisible() && mainWindow_) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(mainWindow_->frameGeometry().center());
+        move(frame.topLeft());
+    }
+    show();
+    raise();
+    activateWindow();
+}
+
+void OperationsWindow::runModal()
+{
+    // Modality only takes effect when the window is shown anew.
+    hide();
+    setWindowModality(Qt::ApplicationModal);
+    QEventLoop loop;
+    QEventLoop* outer = modalLoop_;
+    modalLoop_ = &loop;
+    present();
+    loop.exec(QEventLoop::DialogExec);
+    modalLoop_ = outer;
+    if (isVisible()) {
+        // A non-modal panel took the window over while the loop ended.
+        hide();
+        setWindowModality(Qt::NonModal);
+        show();
+    } else {
+        setWindowModality(Qt::NonModal);
+    }
+}
+
+void OperationsWindow::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    if (!event->spontaneous() && modalLoop_)
+        modalLoop_->quit();
+}
+
+QString OperationsWindow::statusText() const
+{
+    return status_->text();
+}
+
+void OperationsWindow::setStatusText(const QString& text)
+{
+    status_->setText(text);
+}
+
+void OperationsWindow::showMessage(MessagePanel* panel, const QString& text)
+{
+    hideAllPanels();
+    panel->setText(text);
+    showPanel(panel);
+    runModal();
+}
+
+void OperationsWindow::showInformation(const QString& text)
+{
+    showMessage(information_, text);
+}
+
+void OperationsWindow::showWarning(const QString& text)
+{
+    showMessage(warning_, text);
+}
+
+QuestionPanel* OperationsWindow::questionPanel(const QString& name)
+{
+    const QString objectName = name.isEmpty() ? QStringLiteral("questionPanel") : name;
+    QuestionPanel*& panel = questions_[objectName];
+    if (!panel) {
+        panel = new QuestionPanel(objectName);
+        addPanel(panel);
+        connect(panel, &QuestionPanel::accepted, this, [this, panel] {
+            answer_ = panel->selectedItem();
+            close();
+        });
+    }
+    return panel;
+}
+
+int OperationsWindow::ask(const Question& question)
+{
+    hideAllPanels();
+    QuestionPanel* panel = questionPanel(question.panel);
+    panel->setQuestion(question.text, question.items);
+    showPanel(panel);
+    // Closing the window through its frame leaves -1: cancel is the safe answer.
+    answer_ = -1;
+    runModal();
+    const int answer = answer_;
+    answer_ = -1;
+    return answer;
+}
+
+void OperationsWindow::showAbout()
+{
+    hideAllPanels();
+    showPanel(about_, QStringLiteral("О программе"), QStringLiteral("Информация о программе"));
+    present();
+}
+
+void OperationsWindow::showAccessCodeDialog()
+{
+    hideAllPanels();
+    accessCode_->prepare();
+    showPanel(accessCode_, QStringLiteral("Шифрование"), QStringLiteral("Ввод кода шифрации"));
+    present();
+}
+
+void OperationsWindow::showCodePrompt()
+{
+    if (isVisible())
+        close();
+    hideAllPanels();
+    showPanel(codePrompt_, QStringLiteral("Шифрование"), QStringLiteral("Ввод кода шифрации"));
+    present();
+    codePrompt_->prepare();
+}
+
+void OperationsWindow::retryWithCode(const QString& code)
+{
+    close();
+    try {
+        // A wrong code brings the prompt back through the host.
+        session_.retryWithCode(code);
+    } catch (const Error& error) {
+        emit commandFailed(error.message());
+    }
+}
+
+} // namespace corvane

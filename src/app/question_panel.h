@@ -1,0 +1,39 @@
+// QuestionPanel: a modal question of the operations window (Panel22, Panel23,
+// Panel24 …) — the question's text, the radio group "Выберите действие" with
+// the first item preselected, and "Ok".
+#pragma once
+
+#include <QWidget>
+
+class QButtonGroup;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QVBoxLayout;
+
+namespace corvane {
+
+class QuestionPanel : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit QuestionPanel(const QString& objectName, QWidget* parent = nullptr);
+
+    // Replaces the text and the items; the first item is selected.
+    void setQuestion(const QString& text, const QStringList& items);
+    // The selected item's number, -1 when there are no items.
+    int selectedItem() const;
+    QString text() const;
+
+signals:
+    void accepted();
+
+private:
+    QLabel* text_;
+    QGroupBox* group_;
+    QVBoxLayout* groupLayout_;
+    QButtonGroup* buttons_;
+    QPushButton* ok_;
+};
+
+} // namespace corvane
