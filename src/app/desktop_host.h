@@ -31,9 +31,18 @@ public:
     QString clipboardText() const override;
     void setClipboardText(const QString& text) override;
 
+    // The last text shown in a message box (the error box above all), for
+    // the headless tests: on the offscreen platform no box is shown, since
+    // nobody could close it.
+    const QString& lastMessageBoxText() const { return lastMessageBoxText_; }
+
 private:
+    enum class BoxKind { Information, Warning, Critical };
+    void showMessageBox(BoxKind kind, const QString& text);
+
     QWidget* mainWindow_ = nullptr;
     OperationsWindow* operations_ = nullptr;
+    QString lastMessageBoxText_;
 };
 
 } // namespace corvane

@@ -1,7 +1,41 @@
+// corvane: the desktop program. Shows the splash window, then creates the
+// three windows; the main window's first activation builds the start-up
+// catalog and opens the catalog file named on the command line.
+//   corvane [--no-splash] [FILE.crvn]
+#include "catalog/session.h"
+#include "desktop_host.h"
+#include "main_window.h"
+#include "operations_window.h"
+#include "splash_window.h"
+#include "tree_icons.h"
+#include "window_opacity.h"
+
 #include <QApplication>
+#include <memory>
 
 int main(int argc, char** argv)
 {
+    using namespace corvane;
+
     QApplication app(argc, argv);
-    return 0;
+    QApplication::setApplicationName(QStringLiteral("Corvane"));
+    QApplication::setApplicationVersion(QStringLiteral("2.01"));
+    QApplication::setWindowIcon(TreeIcons::programIcon());
+
+    QStringList arguments = app.arguments().mid(1);
+    const bool splash = !arguments.removeAll(QStringLiteral("--no-splash"));
+    if (splash) {
+        auto window = std::make_unique<SplashWindow>();
+        window->showAndWait();
+    }
+
+    DesktopHost host;
+    Session session(host);
+    WindowOpacity opacity;
+    MainWindow mainWindow(session, opacity);
+    host.setWindows(&mainWindow, mainWindow.operationsWindow());
+    mainWindow.setCommandLine(arguments);
+    QObject::connect(&mainWindow, &MainWindow::closed, &app, &QApplication::quit, Qt::QueuedConnection);
+    mainWindow.show();
+    return app.exec();
 }

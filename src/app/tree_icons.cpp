@@ -155,19 +155,41 @@ Drawing imageDrawing(int image)
     case image::Client:
         return person;
     case image::MarkedGroup:
-        return [](QPainter& p) { searchHighlight(p); folder(p); };
+        return [](QPainter& p) {
+            searchHighlight(p);
+            folder(p);
+        };
     case image::MarkedClient:
-        return [](QPainter& p) { searchHighlight(p); person(p); };
+        return [](QPainter& p) {
+            searchHighlight(p);
+            person(p);
+        };
     case image::MarkedFullGroup:
-        return [](QPainter& p) { searchHighlight(p); folder(p); fullMark(p); };
+        return [](QPainter& p) {
+            searchHighlight(p);
+            folder(p);
+            fullMark(p);
+        };
     case image::GroupAlias:
-        return [](QPainter& p) { folder(p); linkArrow(p); };
+        return [](QPainter& p) {
+            folder(p);
+            linkArrow(p);
+        };
     case image::ClientAlias:
-        return [](QPainter& p) { person(p); linkArrow(p); };
+        return [](QPainter& p) {
+            person(p);
+            linkArrow(p);
+        };
     case image::GroupInclusion:
-        return [](QPainter& p) { folder(p); badge(p, Sign::Right); };
+        return [](QPainter& p) {
+            folder(p);
+            badge(p, Sign::Right);
+        };
     case image::FullGroup:
-        return [](QPainter& p) { folder(p); fullMark(p); };
+        return [](QPainter& p) {
+            folder(p);
+            fullMark(p);
+        };
     default:
         return fallback;
     }
@@ -379,26 +401,48 @@ Drawing glyphDrawing(TreeIcons::Glyph glyph)
     using G = TreeIcons::Glyph;
     switch (glyph) {
     case G::GroupSameLevel:
-        return [](QPainter& p) { smaller(p, folder); badge(p, Sign::Plus); };
+        return [](QPainter& p) {
+            smaller(p, folder);
+            badge(p, Sign::Plus);
+        };
     case G::GroupLevelBelow:
-        return [](QPainter& p) { smaller(p, folder); badge(p, Sign::Down); };
+        return [](QPainter& p) {
+            smaller(p, folder);
+            badge(p, Sign::Down);
+        };
     case G::GroupLevelAbove:
-        return [](QPainter& p) { smaller(p, folder); badge(p, Sign::Up); };
+        return [](QPainter& p) {
+            smaller(p, folder);
+            badge(p, Sign::Up);
+        };
     case G::ClientSameLevel:
-        return [](QPainter& p) { smaller(p, person); badge(p, Sign::Plus); };
+        return [](QPainter& p) {
+            smaller(p, person);
+            badge(p, Sign::Plus);
+        };
     case G::ClientLevelBelow:
-        return [](QPainter& p) { smaller(p, person); badge(p, Sign::Down); };
+        return [](QPainter& p) {
+            smaller(p, person);
+            badge(p, Sign::Down);
+        };
     case G::DeleteElement:
     case G::DeleteText:
         return cross;
     case G::StructureOperations:
         return structure;
     case G::Back:
-        return [](QPainter& p) { arrow(p, true); };
+        return [](QPainter& p) {
+            arrow(p, true);
+        };
     case G::Forward:
-        return [](QPainter& p) { arrow(p, false); };
+        return [](QPainter& p) {
+            arrow(p, false);
+        };
     case G::Create:
-        return [](QPainter& p) { page(p, QRectF(2.5, 1.5, 9, 12)); badge(p, Sign::Plus); };
+        return [](QPainter& p) {
+            page(p, QRectF(2.5, 1.5, 9, 12));
+            badge(p, Sign::Plus);
+        };
     case G::Open:
         return openFolder;
     case G::Save:
@@ -410,7 +454,10 @@ Drawing glyphDrawing(TreeIcons::Glyph glyph)
     case G::Cut:
         return scissors;
     case G::Copy:
-        return [](QPainter& p) { page(p, QRectF(1.5, 1.5, 8, 10)); page(p, QRectF(6.5, 4.5, 8, 10)); };
+        return [](QPainter& p) {
+            page(p, QRectF(1.5, 1.5, 8, 10));
+            page(p, QRectF(6.5, 4.5, 8, 10));
+        };
     case G::Paste:
         return clipboard;
     case G::Search:

@@ -139,7 +139,11 @@ void Session::saveCatalogFile(const QString& path, StreamRange range)
 bool Session::openCatalogFile(const QString& path)
 {
     ControlsLiveOff off(*this);
-    const DecodedCatalogFile decoded = readCatalogFile(path, accessCode_);
+    return graftDecoded(path, readCatalogFile(path, accessCode_));
+}
+
+bool Session::graftDecoded(const QString& path, const DecodedCatalogFile& decoded)
+{
     if (!decoded.codeMatches) {
         fileWaitingForCode_ = path;
         setAccessCode(QString());
@@ -152,6 +156,26 @@ bool Session::openCatalogFile(const QString& path)
         throw error.withContext(QStringLiteral("Файл каталога \"%1\" поврежден").arg(path));
     }
     return true;
+}
+
+void Session::replaceCatalogWithFile(const QString& path)
+{
+    ControlsLiveOff off(*this);
+    const DecodedCatalogFile decoded = readCatalogFile(path, accessCode_);
+    // Kept until the new content is in, so that a damaged file costs nothing.
+    const QByteArray previous = writeCatalogStream(catalog_, StreamRange::Tree);
+    const bool wasModified = catalog_.isModified();
+    newEmptyCatalog();
+    try {
+        graftDecoded(path, decoded);
+    } catch (const Error&) {
+        newEmptyCatalog();
+        readCatalogStream(catalog_, previous);
+        if (!wasModified)
+            catalog_.clearModified();
+        throw;
+    }
+    showElement();
 }
 
 bool Session::retryWithCode(const QString& code)

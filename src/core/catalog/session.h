@@ -14,6 +14,7 @@
 namespace corvane {
 
 class Host;
+struct DecodedCatalogFile;
 
 class Session : public QObject
 {
@@ -80,6 +81,11 @@ public:
     // default code and the host is asked for a code. Throws Error for a
     // missing, unreadable or damaged file; nothing changes then.
     bool openCatalogFile(const QString& path);
+    // A new empty catalog with the file's content on its root (undo, restoring
+    // a checkpoint, opening a catalog in place of the current one). The file
+    // is read before anything is cleared, and a damaged file leaves the
+    // catalog as it was. The file name stays.
+    void replaceCatalogWithFile(const QString& path);
     // The file waiting for a code, empty when none.
     const QString& fileWaitingForCode() const { return fileWaitingForCode_; }
     // The code prompt's "Ok": the code becomes the given one (the default
@@ -94,6 +100,8 @@ signals:
     void elementShown(int record);
 
 private:
+    bool graftDecoded(const QString& path, const DecodedCatalogFile& decoded);
+
     Host& host_;
     Catalog catalog_;
     QString currentFileName_;

@@ -1,3 +1,5 @@
+// The container of catalog files: run-length code and cipher over the
+// stream with its trailer, written atomically.
 #include "catalog_file.h"
 
 #include "cipher.h"
@@ -26,17 +28,20 @@ QByteArray stampBytes(qint64 stamp)
 
 QByteArray encodeCatalogFile(const QByteArray& stream, const QString& code, qint64 stamp)
 {
-    QByteArray plain;
-    plain.reserve(stream.size() + kTrailerSize);
-    plain.append(stream);
-    plain.append(QByteArray(8, '\0')); // reserved
+    QByteArray trailer(8, '\0'); // reserved
     const QByteArray stampPart = stampBytes(stamp);
-    plain.append(stampPart);
-    plain.append(stampPart);
+    trailer.append(stampPart);
+    trailer.append(stampPart);
 
-    // The run-length state runs across the blocks; the blocks only fix where
-    // the key starts again.
-    QByteArray packed = compressRunLength(plain);
+    // The stream and its trailer are compressed as one content without
+    // copying the stream first. The run-length state runs across the blocks;
+    // the blocks only fix where the key starts again.
+    QByteArray packed;
+    packed.reserve(stream.size() + stream.size() / 2 + 64); // the encoder's worst case: no reallocation
+    RunLengthEncoder encoder;
+    encoder.feed(stream.constData(), stream.size(), packed);
+    encoder.feed(trailer.constData(), trailer.size(), packed);
+    encoder.finish(packed);
     const CipherKey key(code.toUtf8());
     for (qsizetype offset = 0; offset < packed.size(); offset += kBlockSize)
         key.apply(packed.data() + offset, std::min(kBlockSize, packed.size() - offset), offset);

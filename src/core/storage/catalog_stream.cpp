@@ -1,18 +1,549 @@
+// Writer and reader of the catalog stream. The reader works in two passes:
+// the first walks the whole stream over raw bytes and checks every item
+// (nothing in the catalog changes yet), the second builds records and nodes
+// from the checked entries. A damaged stream therefore never leaves half a
+// branch behind, and no length field is trusted before it is checked
+// against what is left of the input.
 #include "catalog_stream.h"
 
 #include "catalog/catalog.h"
+#include "catalog/images.h"
 #include "platform/error.h"
+#include "platform/regional.h"
+
+#include <QtEndian>
+#include <charconv>
+#include <cstring>
+#include <limits>
+#include <unordered_map>
 
 namespace corvane {
+namespace {
 
-QByteArray writeCatalogStream(const Catalog&, StreamRange)
+constexpr qint64 kMinInt32 = std::numeric_limits<qint32>::min();
+constexpr qint64 kMaxInt32 = std::numeric_limits<qint32>::max();
+constexpr qint64 kMinInt64 = std::numeric_limits<qint64>::min();
+constexpr qint64 kMaxInt64 = std::numeric_limits<qint64>::max();
+
+// Visits a branch in absolute order with each node's level, without asking
+// the tree for levels (that walks up to the root every time).
+template<typename Visitor>
+void forEachInBranch(TreeNode* root, int rootLevel, Visitor&& visit)
 {
-    throw Error(QStringLiteral("not built yet"));
+    TreeNode* n = root;
+    int level = rootLevel;
+    for (;;) {
+        visit(n, level);
+        if (n->hasChildren()) {
+            n = n->firstChild();
+            ++level;
+            continue;
+        }
+        for (;;) {
+            if (n == root)
+                return;
+            if (TreeNode* sibling = n->nextSibling()) {
+                n = sibling;
+                break;
+            }
+            n = n->parent();
+            --level;
+        }
+    }
 }
 
-void readCatalogStream(Catalog&, const QByteArray&)
+template<typename Visitor>
+void forEachInTree(const CatalogTree& tree, Visitor&& visit)
 {
-    throw Error(QStringLiteral("not built yet"));
+    for (int row = 0; row < tree.rootCount(); ++row)
+        forEachInBranch(tree.top()->child(row), 0, visit);
+}
+
+// ---------------------------------------------------------------- writing
+
+class StreamWriter
+{
+public:
+    explicit StreamWriter(QByteArray& out) : out_(out) {}
+
+    void string(const char* data, qsizetype size)
+    {
+        char prefix[4];
+        qToLittleEndian<qint32>(qint32(size), prefix);
+        out_.append(prefix, 4);
+        out_.append(data, size);
+    }
+    void string(const QByteArray& bytes) { string(bytes.constData(), bytes.size()); }
+    void text(const QString& text) { string(text.toUtf8()); }
+
+    void number(qint64 value)
+    {
+        char digits[24];
+        const auto result = std::to_chars(digits, digits + sizeof digits, value);
+        string(digits, result.ptr - digits);
+    }
+
+    void moment(double value)
+    {
+        // Most records keep the zero date-time; formatting it once per
+        // distinct value keeps the writer linear in bytes, not in dates.
+        if (!hasMoment_ || value != lastMoment_) {
+            lastMomentText_ = Regional::formatDateTime(value).toUtf8();
+            lastMoment_ = value;
+            hasMoment_ = true;
+        }
+        string(lastMomentText_);
+    }
+
+    void payload(const std::optional<QByteArray>& payload)
+    {
+        if (!payload) {
+            string("-1", 2);
+            return;
+        }
+        number(payload->size());
+        out_.append(*payload);
+    }
+
+    // Items 1-3 and 5-10 of an element entry, items 1-9 of an attachment.
+    void record(const Tos& record, std::optional<int> level, bool alias)
+    {
+        string(&record.kind, 1);
+        text(record.name);
+        text(record.text);
+        if (level)
+            number(*level);
+        number(record.id);
+        number(alias ? record.id : record.refId);
+        number(record.limit);
+        moment(record.value);
+        number(record.flag ? -1 : 0);
+        payload(record.payload);
+    }
+
+private:
+    QByteArray& out_;
+    QByteArray lastMomentText_;
+    double lastMoment_ = 0;
+    bool hasMoment_ = false;
+};
+
+// ---------------------------------------------------------------- reading
+
+// One record of the stream, checked; texts and payload stay where they are
+// in the input until the catalog is changed.
+struct StreamEntry
+{
+    qsizetype nameAt = 0;
+    qsizetype textAt = 0;
+    qsizetype payloadAt = 0;
+    qint32 nameSize = 0;
+    qint32 textSize = 0;
+    qint32 payloadSize = -1; // -1: no payload
+    qint32 level = 0;
+    qint32 limit = 0;
+    qint64 id = 0;
+    qint64 refId = 0;
+    double value = 0;
+    char kind = kind::Client;
+    bool flag = false;
+    bool element = false;
+};
+
+class StreamParser
+{
+public:
+    explicit StreamParser(const QByteArray& stream)
+        : begin_(stream.constData()), at_(begin_), end_(begin_ + stream.size())
+    {
+    }
+
+    std::vector<StreamEntry> parse()
+    {
+        std::vector<StreamEntry> entries;
+        for (;;) {
+            const qsizetype kindAt = offset();
+            const Span kindString = string(QStringLiteral("вид записи"));
+            if (kindString.size == 1 && *kindString.data == '#')
+                break;
+            if (kindString.size == 0)
+                fail(kindAt, QStringLiteral("пустой вид записи"));
+            if (kindString.size != 1)
+                fail(kindAt, QStringLiteral("вид записи \"%1\" длиннее одного символа").arg(shown(kindString)));
+            StreamEntry entry;
+            entry.kind = *kindString.data;
+            entry.element = kind::isElement(entry.kind);
+            if (!entry.element && entries.empty())
+                fail(kindAt, QStringLiteral("приложение вида \"%1\" стоит раньше первого элемента").arg(shown(kindString)));
+            const Span name = string(QStringLiteral("наименование"));
+            entry.nameAt = name.data - begin_;
+            entry.nameSize = qint32(name.size);
+            const Span text = string(QStringLiteral("текст"));
+            entry.textAt = text.data - begin_;
+            entry.textSize = qint32(text.size);
+            if (entry.element)
+                entry.level = qint32(number(QStringLiteral("уровень"), kMinInt32, kMaxInt32));
+            entry.id = number(QStringLiteral("Id"), kMinInt64, kMaxInt64);
+            entry.refId = number(QStringLiteral("RefId"), kMinInt64, kMaxInt64);
+            entry.limit = qint32(number(QStringLiteral("Limit"), kMinInt32, kMaxInt32));
+            entry.value = moment();
+            entry.flag = number(QStringLiteral("Flag"), kMinInt32, kMaxInt32) != 0;
+            payload(entry);
+            entries.push_back(entry);
+        }
+        if (at_ != end_)
+            fail(offset(), QStringLiteral("после признака конца \"#\" лишние данные (%1 байт)").arg(end_ - at_));
+        return entries;
+    }
+
+private:
+    struct Span
+    {
+        const char* data;
+        qsizetype size;
+    };
+
+    qsizetype offset() const { return at_ - begin_; }
+    qsizetype remaining() const { return end_ - at_; }
+
+    [[noreturn]] static void fail(qsizetype at, const QString& what)
+    {
+        throw Error(QStringLiteral("Поток каталога поврежден: байт %1: %2").arg(at).arg(what));
+    }
+
+    // Item text for a message, cut short: a damaged item may be megabytes.
+    static QString shown(Span span)
+    {
+        constexpr qsizetype kShown = 40;
+        QString text = QString::fromUtf8(span.data, std::min(span.size, kShown));
+        if (span.size > kShown)
+            text += QStringLiteral("…");
+        return text;
+    }
+
+    Span string(const QString& item)
+    {
+        const qsizetype at = offset();
+        if (remaining() < 4)
+            fail(at, QStringLiteral("данные оборвались до признака конца \"#\" (ожидалось: %1)").arg(item));
+        const qint32 size = qFromLittleEndian<qint32>(at_);
+        if (size < 0)
+            fail(at, QStringLiteral("отрицательная длина строки %1 (%2)").arg(size).arg(item));
+        if (size > remaining() - 4)
+            fail(at, QStringLiteral("длина строки %1 больше оставшихся данных, %2 байт (%3)")
+                         .arg(size)
+                         .arg(remaining() - 4)
+                         .arg(item));
+        const Span span{at_ + 4, size};
+        at_ += 4 + size;
+        return span;
+    }
+
+    qint64 number(const QString& item, qint64 min, qint64 max)
+    {
+        const qsizetype at = offset();
+        const Span digits = string(item);
+        qint64 value = 0;
+        const auto result = std::from_chars(digits.data, digits.data + digits.size, value);
+        if (digits.size == 0 || result.ec != std::errc() || result.ptr != digits.data + digits.size || value < min ||
+            value > max)
+            fail(at, QStringLiteral("%1 \"%2\" не является допустимым числом").arg(item, shown(digits)));
+        return value;
+    }
+
+    double moment()
+    {
+        const qsizetype at = offset();
+        const Span text = string(QStringLiteral("Value"));
+        const QByteArrayView bytes(text.data, text.size);
+        if (hasMoment_ && bytes == QByteArrayView(lastMomentText_))
+            return lastMoment_;
+        const std::optional<DateTimeValue> value = Regional::parseDateTime(QString::fromUtf8(bytes));
+        if (!value)
+            fail(at, QStringLiteral("Value \"%1\" не является датой и временем").arg(shown(text)));
+        lastMomentText_ = bytes.toByteArray();
+        lastMoment_ = *value;
+        hasMoment_ = true;
+        return *value;
+    }
+
+    void payload(StreamEntry& entry)
+    {
+        const qsizetype at = offset();
+        const qint64 size = number(QStringLiteral("размер данных"), -1, kMaxInt32);
+        if (size > remaining())
+            fail(at, QStringLiteral("размер данных %1 больше оставшихся данных, %2 байт").arg(size).arg(remaining()));
+        entry.payloadSize = qint32(size);
+        entry.payloadAt = offset();
+        if (size > 0)
+            at_ += size;
+    }
+
+    const char* begin_;
+    const char* at_;
+    const char* end_;
+    QByteArray lastMomentText_;
+    double lastMoment_ = 0;
+    bool hasMoment_ = false;
+};
+
+// Builds the checked entries into the catalog. Nothing here can fail on
+// account of the stream.
+class StreamGraft
+{
+public:
+    StreamGraft(Catalog& catalog, const QByteArray& stream)
+        : catalog_(catalog), tree_(catalog.tree()), table_(catalog.table()), bytes_(stream.constData())
+    {
+    }
+
+    void apply(const std::vector<StreamEntry>& entries)
+    {
+        anchor_ = tree_.selected();
+        TreeNode* selectedBefore = anchor_;
+        current_ = anchor_;
+        int height = 0;
+        for (TreeNode* n = anchor_; n; n = n->parent())
+            anchorLine_.emplace(n, height++);
+
+        for (const StreamEntry& entry : entries)
+            addRecord(entry);
+        if (previousLevel_)
+            climbTo(0);
+        // New nodes are born collapsed, so collapsing the highest node that
+        // was climbed to, once, leaves what collapsing on every climb would.
+        if (highestClimbed_)
+            tree_.collapseBranch(highestClimbed_);
+
+        restoreAliases();
+        catalog_.updateAllGroupImages();
+        if (anchorRemoved_)
+            tree_.select(anchorFallback_ ? anchorFallback_ : tree_.first());
+        else
+            tree_.select(selectedBefore);
+    }
+
+private:
+    QString textAt(qsizetype at, qint32 size) const { return QString::fromUtf8(bytes_ + at, size); }
+
+    void addRecord(const StreamEntry& entry)
+    {
+        const int index = table_.newElementRecord();
+        {
+            Tos& record = table_[index];
+            record.kind = entry.kind;
+            record.name = textAt(entry.nameAt, entry.nameSize);
+            record.text = textAt(entry.textAt, entry.textSize);
+            record.id = entry.id;
+            record.refId = entry.refId;
+            record.limit = entry.limit;
+            record.value = entry.value;
+            record.flag = entry.flag;
+            if (entry.payloadSize >= 0)
+                record.payload = QByteArray(bytes_ + entry.payloadAt, entry.payloadSize);
+        }
+        if (entry.element)
+            placeElement(entry, index);
+        else
+            table_[previousRecord_].next = index;
+        previousRecord_ = index;
+    }
+
+    void placeElement(const StreamEntry& entry, int index)
+    {
+        const int image = entry.kind == kind::Client ? image::Client : image::Group;
+        if (!previousLevel_) {
+            // Without a selection the stream's first element becomes a new
+            // root-level node rather than landing nowhere.
+            if (!current_) {
+                anchor_ = current_ = tree_.addChild(nullptr, table_[index].name, image, index);
+                anchorLine_.emplace(anchor_, 0);
+            }
+            tree_.setData(current_, index);
+        } else {
+            climbTo(entry.level);
+            TreeNode* parent = entry.level == *previousLevel_ ? current_->parent() : current_;
+            current_ = tree_.addChild(parent, table_[index].name, image, index);
+        }
+        previousLevel_ = entry.level;
+        tree_.setImage(current_, image);
+    }
+
+    // Goes up to the parent while the level is above the given one. Above
+    // the root level every further step would collapse the same node again.
+    void climbTo(qint64 level)
+    {
+        while (level < *previousLevel_) {
+            TreeNode* parent = current_->parent();
+            if (parent)
+                current_ = parent;
+            noteClimbed(current_);
+            if (!parent) {
+                previousLevel_ = qint32(std::max<qint64>(level, kMinInt32));
+                break;
+            }
+            previousLevel_ = *previousLevel_ - 1;
+        }
+    }
+
+    void noteClimbed(TreeNode* node)
+    {
+        // Only the anchor and its ancestors hold nodes that were there
+        // before the read; they lie on one line, so the highest one covers
+        // the others.
+        const auto found = anchorLine_.find(node);
+        if (found != anchorLine_.end() && found->second > highestHeight_) {
+            highestClimbed_ = node;
+            highestHeight_ = found->second;
+        }
+    }
+
+    bool isAliasEntry(const Tos& record) const { return record.id == record.refId && record.id != 0; }
+    bool isElementOfItsOwn(const Tos& record) const
+    {
+        return kind::isElement(record.kind) && record.refId != record.id;
+    }
+
+    // Every node of the tree is examined once, in absolute order, from a
+    // list taken beforehand; an alias resolves to the first element in
+    // absolute order that carries its target's id, found through an index
+    // built once.
+    void restoreAliases()
+    {
+        std::vector<TreeNode*> nodes;
+        std::vector<int> levels;
+        nodes.reserve(std::size_t(tree_.nodeCount()));
+        levels.reserve(std::size_t(tree_.nodeCount()));
+        forEachInTree(tree_, [&](TreeNode* n, int level) {
+            nodes.push_back(n);
+            levels.push_back(level);
+        });
+
+        std::unordered_map<qint64, std::size_t> firstElement;
+        bool anyAlias = false;
+        for (std::size_t i = 0; i < nodes.size(); ++i) {
+            const Tos& record = catalog_.recordOf(nodes[i]);
+            if (isElementOfItsOwn(record))
+                firstElement.try_emplace(record.id, i);
+            else if (isAliasEntry(record))
+                anyAlias = true;
+        }
+        if (!anyAlias)
+            return;
+
+        std::vector<bool> removed(nodes.size(), false);
+        for (std::size_t i = 0; i < nodes.size(); ++i) {
+            if (removed[i])
+                continue;
+            TreeNode* node = nodes[i];
+            Tos& record = catalog_.recordOf(node);
+            if (!isAliasEntry(record))
+                continue;
+            const qint64 target = record.refId;
+            record.id = 0;
+            if (const int targetRecord = findElement(target, nodes, removed, firstElement)) {
+                tree_.setData(node, targetRecord);
+                tree_.setImage(node, table_[targetRecord].kind == kind::Client ? image::ClientAlias
+                                                                               : image::GroupAlias);
+                continue;
+            }
+            std::size_t end = i + 1;
+            while (end < nodes.size() && levels[end] > levels[i])
+                ++end;
+            for (std::size_t j = i; j < end; ++j) {
+                removed[j] = true;
+                if (nodes[j] == anchor_) {
+                    anchorRemoved_ = true;
+                    anchorFallback_ = node->parent();
+                }
+            }
+            tree_.remove(node);
+        }
+    }
+
+    int findElement(qint64 id, const std::vector<TreeNode*>& nodes, const std::vector<bool>& removed,
+                    const std::unordered_map<qint64, std::size_t>& firstElement) const
+    {
+        const auto found = firstElement.find(id);
+        if (found == firstElement.end())
+            return 0;
+        if (!removed[found->second])
+            return Catalog::recordOfNode(nodes[found->second]);
+        // The first element went with a deleted alias's branch (an alias
+        // entry with children of its own); look again through what is left.
+        for (std::size_t i = 0; i < nodes.size(); ++i) {
+            if (removed[i])
+                continue;
+            const Tos& record = catalog_.recordOf(nodes[i]);
+            if (record.id == id && isElementOfItsOwn(record))
+                return Catalog::recordOfNode(nodes[i]);
+        }
+        return 0;
+    }
+
+    Catalog& catalog_;
+    CatalogTree& tree_;
+    ElementTable& table_;
+    const char* bytes_;
+    TreeNode* anchor_ = nullptr;
+    TreeNode* current_ = nullptr;
+    // The anchor and its ancestors, each with its height above the anchor.
+    std::unordered_map<const TreeNode*, int> anchorLine_;
+    TreeNode* highestClimbed_ = nullptr;
+    int highestHeight_ = -1;
+    std::optional<qint32> previousLevel_;
+    int previousRecord_ = 0;
+    bool anchorRemoved_ = false;
+    TreeNode* anchorFallback_ = nullptr;
+};
+
+} // namespace
+
+QByteArray writeCatalogStream(const Catalog& catalog, StreamRange range)
+{
+    const CatalogTree& tree = catalog.tree();
+    const ElementTable& table = catalog.table();
+    QByteArray out;
+    StreamWriter writer(out);
+    auto writeNode = [&](const TreeNode* node, int level) {
+        const Tos& record = catalog.recordOf(node);
+        const bool alias = image::isAlias(node->image());
+        writer.record(record, level, alias);
+        if (!alias)
+            table.forEachInChain(Catalog::recordOfNode(node), [&](int i) { writer.record(table[i], {}, false); });
+    };
+    TreeNode* selected = tree.selected();
+    switch (range) {
+    case StreamRange::Node:
+        if (selected)
+            writeNode(selected, CatalogTree::level(selected));
+        break;
+    case StreamRange::Branch:
+        if (selected)
+            forEachInBranch(selected, CatalogTree::level(selected), writeNode);
+        break;
+    case StreamRange::Tree:
+        forEachInTree(tree, writeNode);
+        break;
+    }
+    writer.string("#", 1);
+    return out;
+}
+
+void readCatalogStream(Catalog& catalog, const QByteArray& stream)
+{
+    // Checked whole before the first change: a throw here leaves the catalog
+    // as it was.
+    const std::vector<StreamEntry> entries = StreamParser(stream).parse();
+    CatalogTree& tree = catalog.tree();
+    tree.beginUpdate();
+    try {
+        StreamGraft(catalog, stream).apply(entries);
+    } catch (...) {
+        tree.endUpdate();
+        throw;
+    }
+    tree.endUpdate();
 }
 
 } // namespace corvane

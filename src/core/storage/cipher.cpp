@@ -1,3 +1,5 @@
+// The key stream is built once per open or save; applying it is a plain
+// XOR over a span, which the compiler vectorises.
 #include "cipher.h"
 
 namespace corvane {

@@ -1,31 +1,62 @@
+// Both directions write through a raw pointer into a buffer sized ahead:
+// appending byte by byte to a QByteArray costs a capacity check and a
+// possible reallocation per byte, which dominated opening and saving.
 #include "run_length.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace corvane {
+namespace {
+
+// At most one and a half output bytes per input byte ("aabbcc…" writes the
+// byte twice and a count for every pair), plus a count left open by the
+// previous call and one more for finish().
+qsizetype encodedBound(qsizetype size)
+{
+    return size + size / 2 + 8;
+}
+
+} // namespace
 
 void RunLengthEncoder::feed(const char* data, qsizetype size, QByteArray& out)
 {
-    for (qsizetype i = 0; i < size; ++i) {
-        const auto byte = static_cast<unsigned char>(data[i]);
-        if (counter_ < 0) {
-            out.append(char(byte));
-            counter_ = 0;
-        } else if (byte == previous_) {
-            ++counter_;
-            if (counter_ == 1) {
-                out.append(char(byte)); // the repeated pair marks a run
-            } else if (counter_ == 255) {
-                out.append(char(255));
-                counter_ = 1;
-            }
-            continue;
-        } else {
-            if (counter_ > 0)
-                out.append(char(counter_));
-            out.append(char(byte));
-            counter_ = 0;
-        }
-        previous_ = byte;
+    if (size <= 0)
+        return;
+    const qsizetype used = out.size();
+    out.resize(used + encodedBound(size));
+    char* const start = out.data();
+    char* o = start + used;
+    int counter = counter_;
+    unsigned char previous = previous_;
+    const auto* in = reinterpret_cast<const unsigned char*>(data);
+    const auto* const end = in + size;
+    if (counter < 0) {
+        previous = *in++;
+        *o++ = char(previous);
+        counter = 0;
     }
+    while (in != end) {
+        const unsigned char byte = *in++;
+        if (byte == previous) {
+            ++counter;
+            if (counter == 1) {
+                *o++ = char(byte); // the repeated pair marks a run
+            } else if (counter == 255) {
+                *o++ = char(255);
+                counter = 1;
+            }
+        } else {
+            if (counter > 0)
+                *o++ = char(counter);
+            *o++ = char(byte);
+            counter = 0;
+            previous = byte;
+        }
+    }
+    counter_ = counter;
+    previous_ = previous;
+    out.resize(o - start);
 }
 
 void RunLengthEncoder::finish(QByteArray& out)
@@ -37,40 +68,68 @@ void RunLengthEncoder::finish(QByteArray& out)
 
 void RunLengthDecoder::feed(const char* data, qsizetype size, QByteArray& out)
 {
-    for (qsizetype i = 0; i < size; ++i) {
-        const char byte = data[i];
-        const auto count = static_cast<unsigned char>(byte);
-        switch (state_) {
+    if (size <= 0)
+        return;
+    qsizetype used = out.size();
+    // Literals never outgrow the input; only runs ask for more room.
+    qsizetype capacity = used + size;
+    out.resize(capacity);
+    char* o = out.data() + used;
+    State state = state_;
+    char previous = previous_;
+    const char* in = data;
+    const char* const end = data + size;
+    auto writeRun = [&](qsizetype count) {
+        used = o - out.constData();
+        const qsizetype needed = used + count + (end - in);
+        if (needed > capacity) {
+            capacity = std::max(needed, capacity + capacity / 2);
+            out.resize(capacity);
+            o = out.data() + used;
+        }
+        std::memset(o, previous, std::size_t(count));
+        o += count;
+    };
+    while (in != end) {
+        const char byte = *in++;
+        switch (state) {
         case State::None:
-            out.append(byte);
-            previous_ = byte;
-            state_ = State::Literal;
+            *o++ = byte;
+            previous = byte;
+            state = State::Literal;
             break;
         case State::Literal:
-            if (byte == previous_) {
-                state_ = State::Count;
+            if (byte == previous) {
+                state = State::Count;
             } else {
-                out.append(byte);
-                previous_ = byte;
+                *o++ = byte;
+                previous = byte;
             }
             break;
-        case State::Count:
-            out.append(qsizetype(count), previous_);
-            state_ = count == 255 ? State::Continued : State::None;
-            break;
-        case State::Continued:
-            if (count > 1)
-                out.append(qsizetype(count) - 1, previous_);
-            state_ = count == 255 ? State::Continued : State::None;
+        case State::Count: {
+            const auto count = static_cast<unsigned char>(byte);
+            writeRun(count);
+            state = count == 255 ? State::Continued : State::None;
             break;
         }
+        case State::Continued: {
+            const auto count = static_cast<unsigned char>(byte);
+            if (count > 1)
+                writeRun(count - 1);
+            state = count == 255 ? State::Continued : State::None;
+            break;
+        }
+        }
     }
+    state_ = state;
+    previous_ = previous;
+    out.resize(o - out.constData());
 }
 
 QByteArray compressRunLength(const QByteArray& plain)
 {
     QByteArray out;
-    out.reserve(plain.size() + plain.size() / 8 + 16);
+    out.reserve(encodedBound(plain.size()));
     RunLengthEncoder encoder;
     encoder.feed(plain.constData(), plain.size(), out);
     encoder.finish(out);

@@ -1,0 +1,125 @@
+#include "desktop_host.h"
+
+#include "operations_window.h"
+
+#include <QClipboard>
+#include <QCursor>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QMessageBox>
+
+namespace corvane {
+
+void DesktopHost::setWindows(QWidget* mainWindow, OperationsWindow* operations)
+{
+    mainWindow_ = mainWindow;
+    operations_ = operations;
+}
+
+QDateTime DesktopHost::now() const
+{
+    return QDateTime::currentDateTime();
+}
+
+std::optional<QPoint> DesktopHost::cursorPosition() const
+{
+    return QCursor::pos();
+}
+
+void DesktopHost::showMessageBox(BoxKind kind, const QString& text)
+{
+    lastMessageBoxText_ = text;
+    if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+        return;
+    const QString title = QStringLiteral("Corvane");
+    switch (kind) {
+    case BoxKind::Information:
+        QMessageBox::information(mainWindow_, title, text);
+        break;
+    case BoxKind::Warning:
+        QMessageBox::warning(mainWindow_, title, text);
+        break;
+    case BoxKind::Critical:
+        QMessageBox::critical(mainWindow_, title, text);
+        break;
+    }
+}
+
+void DesktopHost::showInformation(const QString& text)
+{
+    if (operations_)
+        operations_->showInformation(text);
+    else
+        showMessageBox(BoxKind::Information, text);
+}
+
+void DesktopHost::showWarning(const QString& text)
+{
+    if (operations_)
+        operations_->showWarning(text);
+    else
+        showMessageBox(BoxKind::Warning, text);
+}
+
+void DesktopHost::showError(const QString& text)
+{
+    showMessageBox(BoxKind::Critical, text);
+}
+
+int DesktopHost::ask(const Question& question)
+{
+    // Nothing asks before the windows exist; should it, cancel is the safe answer.
+    return operations_ ? operations_->ask(question) : -1;
+}
+
+QStringList DesktopHost::chooseFilesToOpen(const FileDialogOptions& options)
+{
+    return QFileDialog::getOpenFileNames(mainWindow_, options.title, options.directory, options.filter);
+}
+
+QString DesktopHost::chooseFileToSave(const FileDialogOptions& options)
+{
+    // A fresh dialog each time, so the file name field starts empty. The
+    // core asks its own question before it replaces a file.
+    QFileDialog dialog(mainWindow_, options.title, options.directory, options.filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    QString suffix = options.defaultSuffix;
+    if (suffix.startsWith(QLatin1Char('.')))
+        suffix.remove(0, 1);
+    dialog.setDefaultSuffix(suffix);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().constFirst();
+}
+
+QString DesktopHost::chooseFolder(const QString& title, const QString& directory)
+{
+    return QFileDialog::getExistingDirectory(mainWindow_, title, directory);
+}
+
+void DesktopHost::requestAccessCode()
+{
+    if (operations_)
+        operations_->showCodePrompt();
+}
+
+void DesktopHost::openWithShell(const QUrl& url)
+{
+    // A file or address the shell cannot open is left to the shell.
+    QDesktopServices::openUrl(url);
+}
+
+QString DesktopHost::clipboardText() const
+{
+    return QGuiApplication::clipboard()->text();
+}
+
+void DesktopHost::setClipboardText(const QString& text)
+{
+    QGuiApplication::clipboard()->setText(text);
+}
+
+} // namespace corvane

@@ -1,0 +1,492 @@
+#include "main_window.h"
+
+#include "attachment_window.h"
+#include "catalog/session.h"
+#include "catalog_tree_model.h"
+#include "operations_window.h"
+#include "platform/error.h"
+#include "platform/host.h"
+#include "window_opacity.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QScrollArea>
+#include <QSlider>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QStyleFactory>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+namespace corvane {
+namespace {
+
+const QColor kWindowColour(236, 251, 255);
+constexpr int kStartWidth = 842;
+constexpr int kStartHeight = 504;
+constexpr int kMinimumWidth = 835;
+constexpr int kMinimumHeight = 467;
+constexpr int kMainToolbarHeight = 40;
+constexpr int kTreePanelWidth = 176;
+constexpr int kTreeButtonSide = 25;
+constexpr int kSplitterWidth = 5;
+constexpr int kModifiedPanelWidth = 100;
+
+QString hintText(const QString& hint)
+{
+    return QString(hint).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+
+} // namespace
+
+MainWindow::MainWindow(Session& session, WindowOpacity& opacity, QWidget* parent)
+    : QMainWindow(parent), session_(session), opacity_(opacity)
+{
+    setObjectName(QStringLiteral("TForm1"));
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
+    setWindowIcon(TreeIcons::programIcon());
+    QPalette colours = palette();
+    colours.setColor(QPalette::Window, kWindowColour);
+    setPalette(colours);
+    setAutoFillBackground(true);
+
+    buildMenus();
+    buildEditActions();
+    buildLayout();
+    buildStatusBar();
+    bindMenuButtons();
+    buildTray();
+    connectSession();
+
+    resize(kStartWidth, kStartHeight);
+    setMinimumSize(kMinimumWidth, kMinimumHeight);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+    setWindowOpacity(opacity_.mainAlpha() / 255.0);
+
+    attachments_ = new AttachmentWindow(session_, opacity_, this);
+    operations_ = new OperationsWindow(session_, opacity_, this);
+    connect(operations_, &OperationsWindow::commandFailed, this,
+            [this](const QString& message) { session_.host().showError(message); });
+
+    updateActionState();
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::runCommand(const std::function<void()>& command)
+{
+    try {
+        command();
+    } catch (const Error& error) {
+        session_.host().showError(error.message());
+    }
+}
+
+QToolButton* MainWindow::makeButton(QWidget* parent, const char* name, const QString& caption, const QString& hint,
+                                    TreeIcons::Glyph glyph)
+{
+    auto* button = new QToolButton(parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setText(caption);
+    button->setToolTip(hintText(hint));
+    button->setIcon(TreeIcons::glyph(glyph));
+    button->setAutoRaise(true);
+    buttons_.insert(button->objectName(), button);
+    return button;
+}
+
+QToolButton* MainWindow::button(const char* name) const
+{
+    return buttons_.value(QString::fromLatin1(name));
+}
+
+void MainWindow::buildLayout()
+{
+    auto* central = new QWidget(this);
+    auto* column = new QVBoxLayout(central);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(buildMainToolbar());
+
+    auto* splitter = new QSplitter(Qt::Horizontal, central);
+    splitter->setObjectName(QStringLiteral("Splitter1"));
+    splitter->setHandleWidth(kSplitterWidth);
+    splitter->setChildrenCollapsible(false);
+    splitter->addWidget(buildTreePanel());
+    splitter->addWidget(buildCardArea());
+    splitter->setStretchFactor(0, 0);
+    splitter->setStretchFactor(1, 1);
+    splitter->setSizes({kTreePanelWidth, kStartWidth - kTreePanelWidth - kSplitterWidth});
+    column->addWidget(splitter, 1);
+    setCentralWidget(central);
+}
+
+QWidget* MainWindow::buildMainToolbar()
+{
+    auto* panel = new QFrame(this);
+    panel->setObjectName(QStringLiteral("Panel1"));
+    panel->setFixedHeight(kMainToolbarHeight);
+    auto* row = new QHBoxLayout(panel);
+    row->setContentsMargins(2, 1, 4, 1);
+    row->setSpacing(0);
+
+    using G = TreeIcons::Glyph;
+    struct Entry
+    {
+        const char* name;
+        const char* caption;
+        const char* hint;
+        G glyph;
+    };
+    static const Entry entries[] = {
+        {"SpeedButton49", "Пред.", "Предыдущая страница", G::Back},
+        {"SpeedButton50", "След.", "Следующая страница", G::Forward},
+        {"SpeedButton5", "Создать", "Создать новую запись или каталог", G::Create},
+        {"SpeedButton31", "Открыть", "Открыть каталог", G::Open},
+        {"SpeedButton32", "Сохранить", "Сохранить данные каталога или его части", G::Save},
+        {"SpeedButton20", "Вложение", "Присоединить файл, рисунок \r\nили другой объект к записи", G::Attach},
+        {"SpeedButton9", "Отмена", "Отмена", G::Undo},
+        {"SpeedButton7", "Вырез.", "Вырезать", G::Cut},
+        {"SpeedButton11", "Копир.", "Копировать", G::Copy},
+        {"SpeedButton12", "Встав.", "Вставить", G::Paste},
+        {"SpeedButton14", "Удалить", "Удалить", G::DeleteText},
+        {"SpeedButton3", "Поиск", "Поиск данных в каталоге", G::Search},
+        {"SpeedButton35", "Отчеты", "Печать ", G::Reports},
+        {"SpeedButton38", "Функции", "Инструменты и функции", G::Functions},
+        {"SpeedButton37", "Справка", "Описание комплекса и его функций", G::Help},
+        {"SpeedButton4", "Скрыть", "Скрыть в область уведомлений (трей)", G::HideToTray},
+    };
+    QFont small = font();
+    small.setPointSizeF(small.pointSizeF() * 0.9);
+    for (const Entry& entry : entries) {
+        QToolButton* b =
+            makeButton(panel, entry.name, QString::fromUtf8(entry.caption), QString::fromUtf8(entry.hint), entry.glyph);
+        b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        b->setFont(small);
+        b->setIconSize(QSize(16, 16));
+        b->setFixedHeight(kMainToolbarHeight - 2);
+        b->setMinimumWidth(44);
+        row->addWidget(b);
+    }
+    row->addStretch(1);
+
+    auto* label = new QLabel(QStringLiteral("Прозрачность"), panel);
+    label->setObjectName(QStringLiteral("TransparencyLabel"));
+    label->setFont(small);
+    transparency_ = new QSlider(Qt::Horizontal, panel);
+    transparency_->setObjectName(QStringLiteral("TrackBar1"));
+    transparency_->setToolTip(QStringLiteral("Прозрачность этого окна"));
+    transparency_->setRange(1, 10);
+    transparency_->setPageStep(1);
+    transparency_->setValue(10);
+    transparency_->setTickPosition(QSlider::TicksBelow);
+    transparency_->setFixedWidth(80);
+    connect(transparency_, &QSlider::valueChanged, this, &MainWindow::setTransparency);
+    auto* bar = new QVBoxLayout;
+    bar->setSpacing(0);
+    bar->addWidget(label, 0, Qt::AlignHCenter);
+    bar->addWidget(transparency_);
+    row->addLayout(bar);
+    return panel;
+}
+
+QWidget* MainWindow::buildTreePanel()
+{
+    auto* panel = new QWidget(this);
+    panel->setObjectName(QStringLiteral("Panel2"));
+    panel->setMinimumWidth(kTreeButtonSide * 7 + 2);
+    auto* column = new QVBoxLayout(panel);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto* toolbar = new QWidget(panel);
+    toolbar->setObjectName(QStringLiteral("Panel3"));
+    toolbar->setFixedHeight(kTreeButtonSide + 2);
+    auto* row = new QHBoxLayout(toolbar);
+    row->setContentsMargins(1, 1, 1, 1);
+    row->setSpacing(0);
+    using G = TreeIcons::Glyph;
+    struct Entry
+    {
+        const char* name;
+        const char* hint;
+        G glyph;
+    };
+    static const Entry entries[] = {
+        {"SpeedButton2", "Новая группа на текущем уровне", G::GroupSameLevel},
+        {"SpeedButton15", "Новая группа на уровне ниже", G::GroupLevelBelow},
+        {"SpeedButton19", "Новая группа на уровне выше", G::GroupLevelAbove},
+        {"SpeedButton8", "Новый клиент на текущем уровне", G::ClientSameLevel},
+        {"SpeedButton10", "Новый клиент на уровне ниже", G::ClientLevelBelow},
+        {"SpeedButton45", "Удалить элемент", G::DeleteElement},
+        {"SpeedButton16", "Другие операции со структурой", G::StructureOperations},
+    };
+    for (const Entry& entry : entries) {
+        QToolButton* b = makeButton(toolbar, entry.name, QString(), QString::fromUtf8(entry.hint), entry.glyph);
+        b->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        b->setFixedSize(kTreeButtonSide, kTreeButtonSide);
+        b->setIconSize(QSize(16, 16));
+        row->addWidget(b);
+    }
+    row->addStretch(1);
+    column->addWidget(toolbar);
+
+    model_ = nullptr;
+    tree_ = new QTreeView(panel);
+    tree_->setObjectName(QStringLiteral("TreeView1"));
+    // The classic style draws the dotted lines and the boxed expand buttons.
+    if (QStyle* lines = QStyleFactory::create(QStringLiteral("Windows"))) {
+        lines->setParent(tree_);
+        tree_->setStyle(lines);
+    }
+    tree_->setHeaderHidden(true);
+    tree_->setRootIsDecorated(true);
+    tree_->setUniformRowHeights(true);
+    tree_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tree_->setSelectionMode(QAbstractItemView::SingleSelection);
+    tree_->setContextMenuPolicy(Qt::CustomContextMenu);
+    tree_->setIconSize(QSize(16, 16));
+    tree_->header()->setStretchLastSection(false);
+    tree_->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    column->addWidget(tree_, 1);
+    return panel;
+}
+
+QWidget* MainWindow::buildCardArea()
+{
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("ScrollBox1"));
+    scroll->setWidgetResizable(true);
+    auto* content = new QWidget(scroll);
+    QPalette white = content->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    content->setPalette(white);
+    content->setAutoFillBackground(true);
+    scroll->viewport()->setPalette(white);
+
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(8, 4, 8, 8);
+    column->setSpacing(2);
+    auto* header = new QHBoxLayout;
+    header->setSpacing(6);
+    outlineNumber_ = new QLabel(content);
+    outlineNumber_->setObjectName(QStringLiteral("Label3"));
+    parentPath_ = new QLabel(content);
+    parentPath_->setObjectName(QStringLiteral("Label4"));
+    QPalette grey = parentPath_->palette();
+    grey.setColor(QPalette::WindowText, QColor(0x50, 0x60, 0x70));
+    parentPath_->setPalette(grey);
+    header->addWidget(outlineNumber_);
+    header->addWidget(parentPath_, 1);
+    column->addLayout(header);
+
+    nameLine_ = new QPlainTextEdit(content);
+    nameLine_->setObjectName(QStringLiteral("Memo1"));
+    QFont bold = nameLine_->font();
+    bold.setBold(true);
+    bold.setPointSizeF(bold.pointSizeF() * 1.1);
+    nameLine_->setFont(bold);
+    nameLine_->setReadOnly(true);
+    nameLine_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    nameLine_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    nameLine_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    nameLine_->setContextMenuPolicy(Qt::CustomContextMenu);
+    column->addWidget(nameLine_);
+    sizeNameLine();
+
+    // The card and the attachment list take this place.
+    auto* card = new QWidget(content);
+    card->setObjectName(QStringLiteral("CardArea"));
+    column->addWidget(card, 1);
+
+    scroll->setWidget(content);
+    return scroll;
+}
+
+void MainWindow::buildStatusBar()
+{
+    QStatusBar* bar = statusBar();
+    bar->setObjectName(QStringLiteral("StatusBar1"));
+    modifiedPanel_ = new QLabel(bar);
+    modifiedPanel_->setObjectName(QStringLiteral("StatusPanel0"));
+    modifiedPanel_->setFixedWidth(kModifiedPanelWidth);
+    modifiedPanel_->setAlignment(Qt::AlignCenter);
+    modifiedPanel_->setFrameShape(QFrame::Panel);
+    modifiedPanel_->setFrameShadow(QFrame::Sunken);
+    elementPanel_ = new QLabel(bar);
+    elementPanel_->setObjectName(QStringLiteral("StatusPanel1"));
+    elementPanel_->setFrameShape(QFrame::Panel);
+    elementPanel_->setFrameShadow(QFrame::Sunken);
+    elementPanel_->setContentsMargins(4, 0, 4, 0);
+    // Wide enough for the longer of the two element texts.
+    const int textWidth =
+        elementPanel_->fontMetrics().horizontalAdvance(QStringLiteral("Просмотр-корректировка данных клиента"));
+    elementPanel_->setFixedWidth(textWidth + 24);
+    bar->addWidget(modifiedPanel_);
+    bar->addWidget(elementPanel_);
+}
+
+void MainWindow::connectSession()
+{
+    Catalog& catalog = session_.catalog();
+    CatalogTree& tree = catalog.tree();
+
+    setWindowTitle(session_.caption());
+    connect(&session_, &Session::captionChanged, this, &QWidget::setWindowTitle);
+    connect(&session_, &Session::elementStatusChanged, elementPanel_, &QLabel::setText);
+    connect(&session_, &Session::elementShown, this, &MainWindow::showElement);
+    const auto showModified = [this](bool modified) {
+        modifiedPanel_->setText(modified ? QStringLiteral("Изменено") : QString());
+    };
+    connect(&catalog, &Catalog::modifiedChanged, this, showModified);
+    showModified(catalog.isModified());
+    elementPanel_->setText(session_.elementStatus());
+
+    // The guard must rise before the model announces a change and fall after
+    // the view has dealt with it, so these connections surround the model's.
+    for (auto before : {&CatalogTree::aboutToInsert, &CatalogTree::aboutToRemove})
+        connect(&tree, before, this, [this] { ++treeChanging_; });
+    connect(&tree, &CatalogTree::aboutToMove, this, [this] { ++treeChanging_; });
+    connect(&tree, &CatalogTree::aboutToReset, this, [this] { ++treeChanging_; });
+    model_ = new CatalogTreeModel(tree, this);
+    for (auto after : {&CatalogTree::inserted, &CatalogTree::removed})
+        connect(&tree, after, this, [this] { --treeChanging_; });
+    connect(&tree, &CatalogTree::moved, this, [this] { --treeChanging_; });
+    connect(&tree, &CatalogTree::reset, this, [this] {
+        --treeChanging_;
+        restoreExpansion();
+    });
+
+    tree_->setModel(model_);
+    connect(&tree, &CatalogTree::selectionChanged, this, &MainWindow::followSelection);
+    connect(&tree, &CatalogTree::expansionChanged, this, &MainWindow::followExpansion);
+    connect(tree_->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& current) {
+        if (treeChanging_ == 0 && !followingCore_)
+            nodeChosen(CatalogTreeModel::nodeOf(current));
+    });
+    connect(tree_, &QTreeView::expanded, this,
+            [this](const QModelIndex& index) { session_.catalog().tree().setExpanded(model_->nodeOf(index), true); });
+    connect(tree_, &QTreeView::collapsed, this,
+            [this](const QModelIndex& index) { session_.catalog().tree().setExpanded(model_->nodeOf(index), false); });
+    connect(tree_, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { menu("PopupMenu3")->popup(tree_->viewport()->mapToGlobal(at)); });
+    connect(nameLine_, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { menu("PopupMenu5")->popup(nameLine_->mapToGlobal(at)); });
+}
+
+void MainWindow::followSelection(TreeNode* node)
+{
+    followingCore_ = true;
+    const QModelIndex index = model_->indexOf(node);
+    tree_->setCurrentIndex(index);
+    if (index.isValid())
+        tree_->scrollTo(index);
+    followingCore_ = false;
+}
+
+void MainWindow::followExpansion(TreeNode* node, bool expanded)
+{
+    tree_->setExpanded(model_->indexOf(node), expanded);
+}
+
+void MainWindow::restoreExpansion()
+{
+    // A reset forgets what the view had open; the tree remembers it.
+    const CatalogTree& tree = session_.catalog().tree();
+    for (TreeNode* n = tree.first(); n; n = CatalogTree::nextInOrder(n)) {
+        if (n->isExpanded() && n->hasChildren())
+            tree_->setExpanded(model_->indexOf(n), true);
+    }
+}
+
+void MainWindow::nodeChosen(TreeNode* node)
+{
+    if (!node)
+        return;
+    runCommand([this, node] {
+        CatalogTree& tree = session_.catalog().tree();
+        tree.select(node);
+        if (node->hasChildren())
+            tree.setExpanded(node, true);
+        session_.showElement();
+    });
+}
+
+QString MainWindow::parentPath(const TreeNode* node) const
+{
+    QStringList texts;
+    for (const TreeNode* n = node ? node->parent() : nullptr; n; n = n->parent())
+        texts.prepend(n->text());
+    return texts.join(QLatin1Char('/')).replace(QLatin1Char('/'), QLatin1Char(':'));
+}
+
+void MainWindow::showElement(int record)
+{
+    ControlsLiveOff off(session_);
+    const TreeNode* node = session_.catalog().tree().selected();
+    if (!node || record == 0) {
+        nameLine_->clear();
+        parentPath_->clear();
+        return;
+    }
+    QString name = session_.catalog().table()[record].name;
+    nameLine_->setPlainText(name.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    parentPath_->setText(parentPath(node));
+    sizeNameLine();
+}
+
+void MainWindow::sizeNameLine()
+{
+    const int lines = std::max(1, nameLine_->document()->blockCount());
+    const int frame = 2 * nameLine_->frameWidth();
+    const int margins = int(2 * nameLine_->document()->documentMargin());
+    nameLine_->setFixedHeight(lines * nameLine_->fontMetrics().lineSpacing() + frame + margins + 2);
+}
+
+void MainWindow::firstActivation(const QStringList& arguments)
+{
+    if (activated_)
+        return;
+    activated_ = true;
+    runCommand([this] { session_.buildStartupCatalog(); });
+    if (!arguments.isEmpty())
+        runCommand([this, &arguments] { session_.openCommandLineFile(arguments.first()); });
+    updateActionState();
+}
+
+void MainWindow::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    // Not every window system activates a new window; the first show counts
+    // as the first activation then, once the window is on screen.
+    if (!activated_)
+        QTimer::singleShot(0, this, [this] { firstActivation(commandLine_); });
+}
+
+void MainWindow::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && !activated_)
+        firstActivation(commandLine_);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    attachments_->close();
+    operations_->close();
+    if (tray_)
+        tray_->hide();
+    event->accept();
+    emit closed();
+}
+
+} // namespace corvane

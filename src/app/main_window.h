@@ -1,0 +1,135 @@
+// MainWindow (TForm1): the catalog tree, the name line and card area, the
+// toolbars and menus, the status bar and the tray icon. It shows the
+// session's state and forwards the user's commands to it; the commands of
+// the shell itself (tray, transparency, help, about) live here.
+#pragma once
+
+#include "tree_icons.h"
+
+#include <QHash>
+#include <QMainWindow>
+#include <QStringList>
+#include <functional>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QPlainTextEdit;
+class QSlider;
+class QSystemTrayIcon;
+class QToolButton;
+class QTreeView;
+
+namespace corvane {
+
+class AttachmentWindow;
+class CatalogTreeModel;
+class OperationsWindow;
+class Session;
+class TreeNode;
+class WindowOpacity;
+
+class MainWindow : public QMainWindow
+{
+    Q_OBJECT
+public:
+    MainWindow(Session& session, WindowOpacity& opacity, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // The arguments after the program name; the first one names a catalog
+    // file to open at the first activation.
+    void setCommandLine(const QStringList& arguments) { commandLine_ = arguments; }
+    // Builds the start-up catalog and opens the command-line file. Runs once;
+    // the window calls it when it is first shown, tests call it directly.
+    void firstActivation(const QStringList& arguments);
+    bool isActivated() const { return activated_; }
+
+    AttachmentWindow* attachmentWindow() const { return attachments_; }
+    OperationsWindow* operationsWindow() const { return operations_; }
+    CatalogTreeModel* treeModel() const { return model_; }
+
+    // Runs a command; a failure it throws reaches the error box and the
+    // command simply stops.
+    void runCommand(const std::function<void()>& command);
+
+public slots:
+    // Closes the other windows and hides this one behind the tray icon.
+    void hideToTray();
+    // Shows the window again in its normal state.
+    void restoreFromTray();
+
+signals:
+    // The window was closed for good: the program ends.
+    void closed();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    enum class TextCommand { Undo, Cut, Copy, Paste, Delete, SelectAll };
+
+    // main_window.cpp: layout and the core's state
+    void buildLayout();
+    QWidget* buildMainToolbar();
+    QWidget* buildTreePanel();
+    QWidget* buildCardArea();
+    void buildStatusBar();
+    void connectSession();
+    void followSelection(TreeNode* node);
+    void followExpansion(TreeNode* node, bool expanded);
+    void restoreExpansion();
+    void nodeChosen(TreeNode* node);
+    void showElement(int record);
+    QString parentPath(const TreeNode* node) const;
+    void sizeNameLine();
+
+    // main_window_menus.cpp: menus, their items and which are enabled
+    void buildMenus();
+    QMenu* addMenu(const char* name, const QString& title = {});
+    QAction* addItem(QMenu* menu, const char* name, const QString& caption, bool available = false);
+    void bindMenuButtons();
+    void updateActionState();
+
+    // main_window_shell.cpp: the shell's own commands
+    void buildTray();
+    void buildEditActions();
+    void editFocusedText(TextCommand command);
+    void setTransparency(int position);
+    void openHelpPage();
+
+    QToolButton* makeButton(QWidget* parent, const char* name, const QString& caption, const QString& hint,
+                            TreeIcons::Glyph glyph);
+    QToolButton* button(const char* name) const;
+    QMenu* menu(const char* name) const;
+
+    Session& session_;
+    WindowOpacity& opacity_;
+    AttachmentWindow* attachments_ = nullptr;
+    OperationsWindow* operations_ = nullptr;
+    CatalogTreeModel* model_ = nullptr;
+
+    QTreeView* tree_ = nullptr;
+    QLabel* outlineNumber_ = nullptr;    // Label3
+    QLabel* parentPath_ = nullptr;       // Label4
+    QPlainTextEdit* nameLine_ = nullptr; // Memo1
+    QLabel* modifiedPanel_ = nullptr;
+    QLabel* elementPanel_ = nullptr;
+    QSlider* transparency_ = nullptr;
+    QSystemTrayIcon* tray_ = nullptr;
+
+    QHash<QString, QToolButton*> buttons_;
+    QHash<QString, QMenu*> menus_;
+    // Commands whose components are not part of the program yet.
+    QList<QAction*> pendingActions_;
+
+    QStringList commandLine_;
+    bool activated_ = false;
+    // Above zero while the core changes the tree: the view then moves its
+    // current index by itself, which is no choice of the user's.
+    int treeChanging_ = 0;
+    bool followingCore_ = false;
+};
+
+} // namespace corvane

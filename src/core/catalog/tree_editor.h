@@ -1,0 +1,96 @@
+// TreeEditor: the editing commands of the catalog tree — creating groups and
+// clients, moving, dragging, renaming, copying, cutting, pasting, duplicating
+// and deleting whole branches, and the visit history. Branches travel through
+// the catalog stream; destructive commands save an undo snapshot first.
+#pragma once
+
+#include "visit_history.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <optional>
+
+namespace corvane {
+
+class Checkpoints;
+class Session;
+class TreeNode;
+
+class TreeEditor : public QObject
+{
+    Q_OBJECT
+public:
+    enum class Place { CurrentLevel, LevelBelow, LevelAbove };
+
+    static const QString kNewGroupName;  // "<Группа...>"
+    static const QString kNewClientName; // "<Клиент...>"
+    static const QString kEmptyName;     // "<>"
+
+    TreeEditor(Session& session, Checkpoints& checkpoints, QObject* parent = nullptr);
+
+    // The five creation commands; returns the new node.
+    TreeNode* createElement(char kind, Place place);
+
+    // Moves of the selected node among its siblings and between levels.
+    // A move that is not possible does nothing.
+    void moveToFirst();
+    void moveUp();
+    void moveDown();
+    void moveToLast();
+    void moveLevelUp();
+    void moveLevelDown();
+    // "2.1." for the first child of the second child of a root-level node;
+    // empty for a root-level node.
+    static QString outlineNumber(const TreeNode* node);
+    const QString& outline() const { return outline_; }
+
+    // A drop is accepted on a node that is neither the dragged node nor
+    // below it; the dragged branch becomes the target's last child.
+    static bool canDrop(const TreeNode* dragged, const TreeNode* target);
+    bool drop(TreeNode* dragged, TreeNode* target);
+
+    void copy();
+    void cut();
+    void paste();
+    void duplicate();
+    void remove();
+    bool canPaste() const { return clipboard_.has_value(); }
+
+    // A label edited in the tree, and the name line (Memo1). Names keep
+    // their CR LF line breaks; the node shows them as spaces.
+    void renameInTree(TreeNode* node, const QString& text);
+    void setNameFromNameLine(const QString& text);
+    // Leaving the name line empty names the element "<>"; returns the name
+    // the line shows afterwards.
+    QString leaveNameLine(const QString& text);
+
+    // A click on a node: select it, record the visit and show it.
+    void visit(TreeNode* node);
+    void goBack();
+    void goForward();
+    const VisitHistory& history() const { return history_; }
+
+signals:
+    void pasteAvailableChanged(bool available);
+    void historyChanged();
+    void outlineChanged(const QString& outline);
+    // A new element was created: the name line selects its whole text.
+    void newElementNamed();
+    // History steps close the attachment window.
+    void leavingElement();
+
+private:
+    TreeNode* appendElement(char kind, TreeNode* parent);
+    void afterMove(TreeNode* node);
+    void selectAfterRemoval(int absoluteIndex);
+    void recordVisit(TreeNode* node);
+    void showPosition(int position);
+
+    Session& session_;
+    Checkpoints& checkpoints_;
+    std::optional<QByteArray> clipboard_;
+    VisitHistory history_;
+    QString outline_;
+};
+
+} // namespace corvane

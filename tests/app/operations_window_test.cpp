@@ -1,0 +1,387 @@
+// The operations and attachment windows, headless: panels, captions, the
+// modal message and question panels, the access code dialog, the code prompt
+// and the shared transparency.
+#include "about_panel.h"
+#include "access_code_panel.h"
+#include "attachment_window.h"
+#include "catalog/session.h"
+#include "desktop_host.h"
+#include "operations_window.h"
+#include "platform/paths.h"
+#include "storage/catalog_file.h"
+#include "window_opacity.h"
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QSlider>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <gtest/gtest.h>
+
+using namespace corvane;
+
+namespace {
+
+class OperationsWindowTest : public ::testing::Test
+{
+protected:
+    OperationsWindowTest()
+    {
+        operations = new OperationsWindow(session, opacity, &mainWindow);
+        host.setWindows(&mainWindow, operations);
+    }
+
+    template <typename T> T* child(const QString& name) const
+    {
+        T* found = operations->findChild<T*>(name);
+        EXPECT_NE(found, nullptr) << name.toStdString();
+        return found;
+    }
+    QLineEdit* field(const char* name) const { return child<QLineEdit>(QString::fromLatin1(name)); }
+    bool isRed(const char* name) const { return AccessCodePanel::fieldColour(field(name)) == QColor(Qt::red); }
+    bool isWhite(const char* name) const { return AccessCodePanel::fieldColour(field(name)) == QColor(Qt::white); }
+
+    void clickOk(const QString& panel) { QTest::mouseClick(okButton(panel), Qt::LeftButton); }
+    QPushButton* okButton(const QString& panel) const
+    {
+        return child<QWidget>(panel)->findChild<QPushButton*>(QStringLiteral("okButton"));
+    }
+
+    // Runs step once the modal loop of the window is running.
+    static void whenShown(std::function<void()> step) { QTimer::singleShot(0, std::move(step)); }
+
+    DesktopHost host;
+    Session session{host};
+    WindowOpacity opacity;
+    QWidget mainWindow;
+    OperationsWindow* operations; // owned by mainWindow
+};
+
+TEST_F(OperationsWindowTest, EveryPanelStartsFromAnEmptyWindowCaptionedCorvane)
+{
+    EXPECT_EQ(operations->objectName(), QStringLiteral("TForm3"));
+    EXPECT_EQ(operations->windowTitle(), QStringLiteral("Выполнение операций"));
+    EXPECT_TRUE(operations->isWindow());
+    EXPECT_EQ(operations->parentWidget(), &mainWindow);
+    EXPECT_FALSE(operations->isVisible());
+
+    operations->showAbout();
+    operations->hideAllPanels();
+    EXPECT_EQ(operations->windowTitle(), QStringLiteral("Corvane"));
+    for (const char* panel : {"Panel15", "Panel16", "Panel18", "Panel20", "Panel21"})
+        EXPECT_TRUE(child<QWidget>(QString::fromLatin1(panel))->isHidden()) << panel;
+    EXPECT_EQ(operations->focusWidget(), nullptr);
+
+    // Showing one panel after another leaves only the last one visible.
+    operations->showAccessCodeDialog();
+    operations->showAbout();
+    EXPECT_TRUE(child<QWidget>(QStringLiteral("Panel15"))->isHidden());
+    EXPECT_TRUE(child<QWidget>(QStringLiteral("Panel18"))->isVisible());
+}
+
+TEST_F(OperationsWindowTest, AboutPanelShowsTheProgramAndItsDescription)
+{
+    operations->showAbout();
+    EXPECT_TRUE(operations->isVisible());
+    EXPECT_EQ(operations->windowModality(), Qt::NonModal);
+    EXPECT_EQ(operations->windowTitle(), QStringLiteral("О программе"));
+    EXPECT_EQ(operations->statusText(), QStringLiteral("Информация о программе"));
+    EXPECT_TRUE(child<QWidget>(QStringLiteral("Panel18"))->isVisible());
+    EXPECT_EQ(child<QLabel>(QStringLiteral("aboutTitle"))->text(),
+              QStringLiteral("Система универсального учета клиентов\nCorvane 2.01 "));
+    EXPECT_FALSE(child<QLabel>(QStringLiteral("aboutPicture"))->pixmap().isNull());
+
+    auto* memo = child<QPlainTextEdit>(QStringLiteral("aboutMemo"));
+    EXPECT_TRUE(memo->isReadOnly());
+    const QStringList lines = memo->toPlainText().split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 17);
+    EXPECT_EQ(lines, AboutPanel::kDescription);
+    EXPECT_EQ(lines.first(), QStringLiteral("    Система обеспечивает регистрацию клиентов с "));
+    EXPECT_EQ(lines[5], QStringLiteral("клиентами и группами клиентов. "));
+    EXPECT_EQ(lines.last(), QStringLiteral("в производственных, так и в домашних условиях."));
+
+    clickOk(QStringLiteral("Panel18"));
+    EXPECT_FALSE(operations->isVisible());
+}
+
+TEST_F(OperationsWindowTest, MessagePanelsAreModalAndReturnAfterOk)
+{
+    struct Case
+    {
+        const char* panel;
+        const char* heading;
+        std::function<void(Host&, const QString&)> show;
+    };
+    const Case cases[] = {
+        {"Panel20", "Информационнонное сообщение ", [](Host& h, const QString& t) { h.showInformation(t); }},
+        {"Panel21", "Предупреждающее сообщение ", [](Host& h, const QString& t) { h.showWarning(t); }},
+    };
+    for (const Case& c : cases) {
+        const QString panel = QString::fromLatin1(c.panel);
+        QString heading, text;
+        Qt::WindowModality modality = Qt::NonModal;
+        bool otherPanelShown = true;
+        whenShown([&] {
+            QWidget* shown = child<QWidget>(panel);
+            heading = shown->findChildren<QLabel*>().value(0)->text();
+            text = shown->findChildren<QLabel*>().value(1)->text();
+            modality = operations->windowModality();
+            otherPanelShown = !child<QWidget>(QStringLiteral("Panel18"))->isHidden();
+            clickOk(panel);
+        });
+        operations->showAbout();
+        c.show(host, QStringLiteral("Файл сохранен\r\nв папке"));
+        EXPECT_EQ(heading, QString::fromUtf8(c.heading)) << c.panel;
+        EXPECT_EQ(text, QStringLiteral("Файл сохранен\nв папке")) << c.panel;
+        EXPECT_EQ(modality, Qt::ApplicationModal) << c.panel;
+        EXPECT_FALSE(otherPanelShown) << c.panel;
+        EXPECT_FALSE(operations->isVisible()) << c.panel;
+        EXPECT_EQ(operations->windowModality(), Qt::NonModal) << c.panel;
+    }
+}
+
+TEST_F(OperationsWindowTest, QuestionReturnsTheChosenItemAndMinusOneWhenClosed)
+{
+    const Question saveQuestion{QStringLiteral("Panel23"), QStringLiteral("Данные каталога \r\n\"Клиенты\"\r\nбыли изменены"),
+                                {QStringLiteral("Сохранить измененные данные в этом же файле"),
+                                 QStringLiteral("Сохранить измененные данные в другом файле"),
+                                 QStringLiteral("Не сохранять измененные данные"), QStringLiteral("Отмена действия")}};
+    const Question existsQuestion{QStringLiteral("Panel24"), QStringLiteral("Файл с таким именем: \r\n\"a\"\r\nуже существует"),
+                                  {QStringLiteral("Перезаписать файл "), QStringLiteral("Отмена действия")}};
+    struct Case
+    {
+        const Question* question;
+        int click;    // item to click before "Ok"; -1 keeps the preselection
+        bool viaOk;   // false closes the window through its frame
+        int expected;
+    };
+    const Case cases[] = {
+        {&saveQuestion, 2, true, 2},   {&saveQuestion, -1, true, 0}, {&saveQuestion, 3, false, -1},
+        {&existsQuestion, 1, true, 1}, {&existsQuestion, -1, false, -1},
+    };
+    for (const Case& c : cases) {
+        const QString panelName = c.question->panel;
+        const QString groupName = QStringLiteral("RadioGroup") + panelName.mid(5);
+        QString text, groupTitle;
+        QStringList items;
+        bool firstPreselected = false;
+        whenShown([&] {
+            auto* panel = child<QWidget>(panelName);
+            text = panel->findChild<QLabel*>()->text();
+            auto* group = panel->findChild<QGroupBox*>(groupName);
+            ASSERT_NE(group, nullptr);
+            groupTitle = group->title();
+            const QList<QRadioButton*> radios = group->findChildren<QRadioButton*>();
+            for (QRadioButton* radio : radios)
+                items << radio->text();
+            firstPreselected = !radios.isEmpty() && radios.first()->isChecked();
+            if (c.click >= 0)
+                QTest::mouseClick(radios.value(c.click), Qt::LeftButton, {}, QPoint(5, 5));
+            if (c.viaOk)
+                clickOk(panelName);
+            else
+                operations->close();
+        });
+        EXPECT_EQ(host.ask(*c.question), c.expected) << panelName.toStdString() << " click " << c.click;
+        EXPECT_EQ(text, QString(c.question->text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        EXPECT_EQ(groupTitle, QStringLiteral("Выберите действие"));
+        EXPECT_EQ(items, c.question->items);
+        EXPECT_TRUE(firstPreselected);
+        EXPECT_FALSE(operations->isVisible());
+    }
+}
+
+TEST_F(OperationsWindowTest, AccessCodeDialogWithTheDefaultCodeInForce)
+{
+    ASSERT_TRUE(session.hasDefaultCode());
+    operations->showAccessCodeDialog();
+    EXPECT_EQ(operations->windowTitle(), QStringLiteral("Шифрование"));
+    EXPECT_EQ(operations->statusText(), QStringLiteral("Ввод кода шифрации"));
+    EXPECT_EQ(operations->windowModality(), Qt::NonModal);
+    EXPECT_FALSE(field("LabeledEdit9")->isEnabled());
+    for (const char* name : {"LabeledEdit9", "LabeledEdit10", "LabeledEdit11"}) {
+        EXPECT_EQ(field(name)->echoMode(), QLineEdit::Password) << name;
+        EXPECT_TRUE(isWhite(name)) << name;
+    }
+
+    QTest::keyClicks(field("LabeledEdit10"), QStringLiteral("Ключ"));
+    QTest::keyClicks(field("LabeledEdit11"), QStringLiteral("Клюв"));
+    clickOk(QStringLiteral("Panel15"));
+    EXPECT_TRUE(isRed("LabeledEdit10"));
+    EXPECT_TRUE(isRed("LabeledEdit11"));
+    EXPECT_TRUE(operations->isVisible());
+    EXPECT_TRUE(session.hasDefaultCode());
+
+    // Typing whitens only the field typed into.
+    QTest::keyClick(field("LabeledEdit11"), Qt::Key_Backspace);
+    QTest::keyClicks(field("LabeledEdit11"), QStringLiteral("ч"));
+    EXPECT_TRUE(isWhite("LabeledEdit11"));
+    EXPECT_TRUE(isRed("LabeledEdit10"));
+
+    clickOk(QStringLiteral("Panel15"));
+    EXPECT_EQ(session.accessCode(), QStringLiteral("Ключ"));
+    EXPECT_FALSE(operations->isVisible());
+}
+
+TEST_F(OperationsWindowTest, AccessCodeDialogWithACodeOfTheUsersInForce)
+{
+    session.setAccessCode(QStringLiteral("Ключ"));
+    operations->showAccessCodeDialog();
+    EXPECT_TRUE(field("LabeledEdit9")->isEnabled());
+
+    QTest::keyClicks(field("LabeledEdit9"), QStringLiteral("Клю"));
+    clickOk(QStringLiteral("Panel15"));
+    EXPECT_TRUE(isRed("LabeledEdit9"));
+    EXPECT_TRUE(isWhite("LabeledEdit10"));
+    EXPECT_TRUE(operations->isVisible());
+    EXPECT_EQ(session.accessCode(), QStringLiteral("Ключ"));
+
+    // "Отмена" changes nothing; shown again, the fields are white and keep
+    // what they held.
+    QTest::mouseClick(child<QPushButton>(QStringLiteral("cancelButton")), Qt::LeftButton);
+    EXPECT_FALSE(operations->isVisible());
+    operations->showAccessCodeDialog();
+    EXPECT_TRUE(isWhite("LabeledEdit9"));
+    EXPECT_EQ(field("LabeledEdit9")->text(), QStringLiteral("Клю"));
+
+    // The right active code and empty new codes bring back the default code.
+    QTest::keyClicks(field("LabeledEdit9"), QStringLiteral("ч"));
+    clickOk(QStringLiteral("Panel15"));
+    EXPECT_TRUE(session.hasDefaultCode());
+    EXPECT_EQ(session.accessCode(), paths::defaultAccessCode());
+    EXPECT_FALSE(operations->isVisible());
+    EXPECT_FALSE(session.catalog().isModified());
+}
+
+TEST_F(OperationsWindowTest, TransparencyBarsShareOneAlphaButMoveOnlyTheirOwnWindow)
+{
+    auto* attachments = new AttachmentWindow(session, opacity, &mainWindow);
+    EXPECT_EQ(attachments->objectName(), QStringLiteral("TForm2"));
+    EXPECT_EQ(attachments->windowTitle(), QStringLiteral("Просмотр вложений"));
+    EXPECT_FALSE(attachments->isVisible());
+
+    auto* operationsBar = operations->findChild<QSlider*>(QStringLiteral("TrackBar2"));
+    auto* attachmentBar = attachments->findChild<QWidget*>(QStringLiteral("Panel1"))->findChild<QSlider*>(
+        QStringLiteral("TrackBar1"));
+    ASSERT_NE(operationsBar, nullptr);
+    ASSERT_NE(attachmentBar, nullptr);
+    for (QSlider* bar : {operationsBar, attachmentBar}) {
+        EXPECT_EQ(bar->minimum(), 1);
+        EXPECT_EQ(bar->maximum(), 10);
+        EXPECT_EQ(bar->value(), 8); // 220 / 25
+    }
+    EXPECT_DOUBLE_EQ(operations->windowOpacity(), 220 / 255.0);
+    EXPECT_DOUBLE_EQ(attachments->windowOpacity(), 220 / 255.0);
+
+    operationsBar->setValue(6);
+    EXPECT_EQ(opacity.sharedAlpha(), 150);
+    EXPECT_NEAR(operations->windowOpacity(), 150 / 255.0, 1e-6);
+    EXPECT_NEAR(attachments->windowOpacity(), 220 / 255.0, 1e-6);
+
+    attachmentBar->setValue(7);
+    attachmentBar->setValue(8);
+    EXPECT_EQ(opacity.sharedAlpha(), 200);
+    EXPECT_NEAR(attachments->windowOpacity(), 200 / 255.0, 1e-6);
+    EXPECT_NEAR(operations->windowOpacity(), 150 / 255.0, 1e-6);
+
+    attachmentBar->setValue(10);
+    EXPECT_EQ(opacity.sharedAlpha(), 250);
+
+    // A window made afterwards starts from the shared value.
+    OperationsWindow later(session, opacity, &mainWindow);
+    EXPECT_EQ(later.findChild<QSlider*>(QStringLiteral("TrackBar2"))->value(), 10);
+    EXPECT_NEAR(later.windowOpacity(), 250 / 255.0, 1e-6);
+}
+
+class CodePromptTest : public OperationsWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        path = dir.filePath(QStringLiteral("Клиенты.crvn"));
+    }
+
+    // Saves the start-up catalog under a code, with the root renamed so that
+    // opening it is visible.
+    void saveCatalog(const QString& code)
+    {
+        session.buildStartupCatalog();
+        TreeNode* root = session.catalog().tree().firstRoot();
+        session.catalog().recordOf(root).name = QStringLiteral("Клиенты 2012");
+        session.setAccessCode(code);
+        session.saveCatalogFile(path, StreamRange::Tree);
+        session.catalog().recordOf(root).name = QStringLiteral("<Группа>");
+        session.setAccessCode(QString());
+    }
+    void typeAndPressEnter(const QString& code)
+    {
+        QTest::keyClicks(field("LabeledEdit12"), code);
+        QTest::keyClick(field("LabeledEdit12"), Qt::Key_Return);
+    }
+
+    QTemporaryDir dir;
+    QString path;
+};
+
+TEST_F(CodePromptTest, WrongCodeAsksAgainAndTheRightCodeOpensTheWaitingFile)
+{
+    saveCatalog(QStringLiteral("Тайна"));
+    operations->showAbout();
+    EXPECT_FALSE(session.openCatalogFile(path));
+
+    EXPECT_TRUE(operations->isVisible());
+    EXPECT_EQ(operations->windowModality(), Qt::NonModal);
+    EXPECT_EQ(operations->windowTitle(), QStringLiteral("Шифрование"));
+    EXPECT_EQ(operations->statusText(), QStringLiteral("Ввод кода шифрации"));
+    EXPECT_TRUE(child<QWidget>(QStringLiteral("Panel18"))->isHidden());
+    EXPECT_TRUE(field("LabeledEdit12")->text().isEmpty());
+    EXPECT_EQ(field("LabeledEdit12")->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(operations->focusWidget(), field("LabeledEdit12"));
+
+    typeAndPressEnter(QStringLiteral("Тайн"));
+    EXPECT_TRUE(operations->isVisible());
+    EXPECT_TRUE(field("LabeledEdit12")->text().isEmpty());
+    EXPECT_EQ(session.fileWaitingForCode(), path);
+    EXPECT_EQ(session.catalog().tree().firstRoot()->text(), QStringLiteral("<Группа>"));
+
+    typeAndPressEnter(QStringLiteral("Тайна"));
+    EXPECT_FALSE(operations->isVisible());
+    EXPECT_TRUE(session.fileWaitingForCode().isEmpty());
+    EXPECT_EQ(session.accessCode(), QStringLiteral("Тайна"));
+    EXPECT_EQ(session.catalog().tree().firstRoot()->text(), QStringLiteral("Клиенты 2012"));
+}
+
+TEST_F(CodePromptTest, CancelLeavesTheFileUnopenedAndAFailedOpenIsReported)
+{
+    // Only the trailer decides the code, so any stream will do here.
+    writeCatalogFile(path, QByteArray("#"), QStringLiteral("Тайна"), 42);
+    session.buildStartupCatalog();
+
+    EXPECT_FALSE(session.openCatalogFile(path));
+    QTest::mouseClick(child<QWidget>(QStringLiteral("Panel16"))->findChild<QPushButton*>(QStringLiteral("cancelButton")),
+                      Qt::LeftButton);
+    EXPECT_FALSE(operations->isVisible());
+    EXPECT_TRUE(session.fileWaitingForCode().isEmpty());
+    EXPECT_TRUE(session.hasDefaultCode());
+
+    // The waiting file vanishes before the code is given: the error goes to
+    // the shell instead of escaping the event handler.
+    QSignalSpy failures(operations, &OperationsWindow::commandFailed);
+    EXPECT_FALSE(session.openCatalogFile(path));
+    ASSERT_TRUE(QFile::remove(path));
+    clickOk(QStringLiteral("Panel16"));
+    ASSERT_EQ(failures.count(), 1);
+    EXPECT_TRUE(failures.at(0).at(0).toString().contains(path));
+    EXPECT_FALSE(operations->isVisible());
+}
+
+} // namespace
