@@ -10,6 +10,7 @@
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 namespace corvane {
@@ -61,14 +62,15 @@ AboutPanel::AboutPanel(QWidget* parent) : QWidget(parent)
     auto* memo = new QPlainTextEdit(this);
     memo->setObjectName(QStringLiteral("aboutMemo"));
     memo->setReadOnly(true);
-    memo->setLineWrapMode(QPlainTextEdit::NoWrap);
+    memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     memo->setPlainText(kDescription.join(QLatin1Char('\n')));
-    // Wide enough for the longest line, tall enough for a good part of the text.
+    // The whole description fits without scrolling.
     const QFontMetrics metrics(memo->font());
     int widest = 0;
     for (const QString& line : kDescription)
         widest = std::max(widest, metrics.horizontalAdvance(line));
-    memo->setMinimumSize(widest + 40, metrics.lineSpacing() * 10);
+    const int margins = 2 * (memo->frameWidth() + int(memo->document()->documentMargin())) + 8;
+    memo->setMinimumSize(widest + margins, metrics.lineSpacing() * int(kDescription.size() + 1) + margins);
 
     auto* titleColumn = new QVBoxLayout;
     titleColumn->addWidget(title);

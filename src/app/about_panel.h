@@ -13,8 +13,8 @@ class AboutPanel : public QWidget
 {
     Q_OBJECT
 public:
-    static const QString kTitle;              // with its CR LF
-    static const QStringList kDescription;    // the memo's lines
+    static const QString kTitle;           // with its CR LF
+    static const QStringList kDescription; // the memo's lines
 
     explicit AboutPanel(QWidget* parent = nullptr);
 

@@ -20,8 +20,8 @@ AccessCodePanel::AccessCodePanel(Session& session, QWidget* parent) : QWidget(pa
     fields->setRowMinimumHeight(2, 8);
     newCode_ = addCodeField(fields, 3, QStringLiteral("LabeledEdit10"), QStringLiteral("Новый шифр"), this);
     fields->setRowMinimumHeight(5, 8);
-    repeatedCode_ = addCodeField(fields, 6, QStringLiteral("LabeledEdit11"),
-                                 QStringLiteral("Новый шифр (повторный ввод)"), this);
+    repeatedCode_ =
+        addCodeField(fields, 6, QStringLiteral("LabeledEdit11"), QStringLiteral("Новый шифр (повторный ввод)"), this);
 
     auto* ok = new QPushButton(QStringLiteral("Ok"), this);
     ok->setObjectName(QStringLiteral("okButton"));

@@ -9,15 +9,18 @@
 #include "window_opacity.h"
 
 #include <QCloseEvent>
+#include <QFontInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QScrollArea>
 #include <QSlider>
 #include <QSplitter>
+#include <QSystemTrayIcon>
 #include <QStatusBar>
 #include <QStyleFactory>
 #include <QTimer>
@@ -38,6 +41,8 @@ constexpr int kTreePanelWidth = 176;
 constexpr int kTreeButtonSide = 25;
 constexpr int kSplitterWidth = 5;
 constexpr int kModifiedPanelWidth = 100;
+constexpr int kTransparencyBarWidth = 76;
+constexpr int kToolbarGap = 6; // between the buttons and the track bar
 
 QString hintText(const QString& hint)
 {
@@ -137,7 +142,7 @@ QWidget* MainWindow::buildMainToolbar()
     panel->setFixedHeight(kMainToolbarHeight);
     auto* row = new QHBoxLayout(panel);
     row->setContentsMargins(2, 1, 4, 1);
-    row->setSpacing(0);
+    row->setSpacing(1);
 
     using G = TreeIcons::Glyph;
     struct Entry
@@ -165,23 +170,18 @@ QWidget* MainWindow::buildMainToolbar()
         {"SpeedButton37", "Справка", "Описание комплекса и его функций", G::Help},
         {"SpeedButton4", "Скрыть", "Скрыть в область уведомлений (трей)", G::HideToTray},
     };
-    QFont small = font();
-    small.setPointSizeF(small.pointSizeF() * 0.9);
+    QList<QToolButton*> toolButtons;
     for (const Entry& entry : entries) {
-        QToolButton* b =
-            makeButton(panel, entry.name, QString::fromUtf8(entry.caption), QString::fromUtf8(entry.hint), entry.glyph);
+        QToolButton* b = makeButton(panel, entry.name, QString::fromUtf8(entry.caption),
+                                    QString::fromUtf8(entry.hint), entry.glyph);
         b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        b->setFont(small);
         b->setIconSize(QSize(16, 16));
         b->setFixedHeight(kMainToolbarHeight - 2);
-        b->setMinimumWidth(44);
         row->addWidget(b);
+        toolButtons << b;
     }
-    row->addStretch(1);
-
     auto* label = new QLabel(QStringLiteral("Прозрачность"), panel);
     label->setObjectName(QStringLiteral("TransparencyLabel"));
-    label->setFont(small);
     transparency_ = new QSlider(Qt::Horizontal, panel);
     transparency_->setObjectName(QStringLiteral("TrackBar1"));
     transparency_->setToolTip(QStringLiteral("Прозрачность этого окна"));
@@ -189,8 +189,36 @@ QWidget* MainWindow::buildMainToolbar()
     transparency_->setPageStep(1);
     transparency_->setValue(10);
     transparency_->setTickPosition(QSlider::TicksBelow);
-    transparency_->setFixedWidth(80);
     connect(transparency_, &QSlider::valueChanged, this, &MainWindow::setTransparency);
+
+    // The captions must be read whole at the window's starting width: wide
+    // system fonts get a smaller size here rather than clipped captions.
+    QFont small = font();
+    int pixels = std::min(QFontInfo(small).pixelSize(), 12);
+    const QMargins margins = row->contentsMargins();
+    const int room = kStartWidth - margins.left() - margins.right() - kToolbarGap;
+    // A button needs its caption or its glyph and a little air; the style's
+    // own size hint is more generous than that.
+    const auto needed = [](const QToolButton* b) {
+        return std::max(b->fontMetrics().horizontalAdvance(b->text()), b->iconSize().width()) + 10;
+    };
+    for (;; --pixels) {
+        small.setPixelSize(pixels);
+        label->setFont(small);
+        int width = std::max(label->sizeHint().width(), kTransparencyBarWidth) + 2;
+        for (QToolButton* b : std::as_const(toolButtons)) {
+            b->setFont(small);
+            width += needed(b) + row->spacing();
+        }
+        if (width <= room || pixels <= 9)
+            break;
+    }
+    for (QToolButton* b : std::as_const(toolButtons)) {
+        b->setMinimumWidth(needed(b));
+        b->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    }
+    transparency_->setFixedWidth(std::max(label->sizeHint().width(), kTransparencyBarWidth));
+    row->addStretch(1);
     auto* bar = new QVBoxLayout;
     bar->setSpacing(0);
     bar->addWidget(label, 0, Qt::AlignHCenter);

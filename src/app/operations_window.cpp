@@ -34,6 +34,7 @@ OperationsWindow::OperationsWindow(Session& session, WindowOpacity& opacity, QWi
     statusBar->setSizeGripEnabled(false);
     status_ = new QLabel(statusBar);
     status_->setObjectName(QStringLiteral("statusText"));
+    status_->setIndent(6);
     statusBar->addWidget(status_, 1);
     opacityBar_ = createSharedOpacityBar(opacity, this, statusBar, QStringLiteral("TrackBar2"));
     statusBar->addPermanentWidget(opacityBar_);
@@ -88,7 +89,10 @@ void OperationsWindow::showPanel(QWidget* panel, const QString& caption, const Q
         setWindowTitle(caption);
     if (!status.isEmpty())
         setStatusText(status);
-    // The window takes the size of the panel it shows.
+    // The window takes the size of the panel it shows; the layouts learn of
+    // the hidden panels only when activated.
+    panelArea_->activate();
+    layout()->activate();
     adjustSize();
 }
 

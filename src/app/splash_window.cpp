@@ -42,8 +42,13 @@ SplashWindow::SplashWindow(QWidget* parent)
 
     auto* status = new QLabel(QStringLiteral("Система универсального учета клиентов Corvane 2.01 (2012.05)"), this);
     status->setObjectName(QStringLiteral("StatusBar1"));
+    // The line must fit the narrow window whatever the system's font.
     QFont small = status->font();
-    small.setPixelSize(11);
+    for (int pixels = 11; pixels >= 8; --pixels) {
+        small.setPixelSize(pixels);
+        if (QFontMetrics(small).horizontalAdvance(status->text()) <= kWidth - 12)
+            break;
+    }
     status->setFont(small);
     status->setAutoFillBackground(true);
     status->setContentsMargins(6, 0, 4, 0);

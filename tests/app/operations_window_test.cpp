@@ -8,11 +8,11 @@
 #include "desktop_host.h"
 #include "operations_window.h"
 #include "platform/paths.h"
-#include "storage/catalog_file.h"
 #include "window_opacity.h"
 
 #include <QApplication>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -53,6 +53,16 @@ protected:
     QPushButton* okButton(const QString& panel) const
     {
         return child<QWidget>(panel)->findChild<QPushButton*>(QStringLiteral("okButton"));
+    }
+
+    // QTest's key clicks know only ASCII; codes are typed as the keyboard
+    // delivers them, one key event per character.
+    static void type(QWidget* widget, const QString& text)
+    {
+        for (const QChar ch : text) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+            QApplication::sendEvent(widget, &press);
+        }
     }
 
     // Runs step once the modal loop of the window is running.
@@ -121,8 +131,14 @@ TEST_F(OperationsWindowTest, MessagePanelsAreModalAndReturnAfterOk)
         std::function<void(Host&, const QString&)> show;
     };
     const Case cases[] = {
-        {"Panel20", "Информационнонное сообщение ", [](Host& h, const QString& t) { h.showInformation(t); }},
-        {"Panel21", "Предупреждающее сообщение ", [](Host& h, const QString& t) { h.showWarning(t); }},
+        {"Panel20", "Информационнонное сообщение ",
+         [](Host& h, const QString& t) {
+             h.showInformation(t);
+         }},
+        {"Panel21", "Предупреждающее сообщение ",
+         [](Host& h, const QString& t) {
+             h.showWarning(t);
+         }},
     };
     for (const Case& c : cases) {
         const QString panel = QString::fromLatin1(c.panel);
@@ -150,21 +166,23 @@ TEST_F(OperationsWindowTest, MessagePanelsAreModalAndReturnAfterOk)
 
 TEST_F(OperationsWindowTest, QuestionReturnsTheChosenItemAndMinusOneWhenClosed)
 {
-    const Question saveQuestion{QStringLiteral("Panel23"), QStringLiteral("Данные каталога \r\n\"Клиенты\"\r\nбыли изменены"),
+    const Question saveQuestion{QStringLiteral("Panel23"),
+                                QStringLiteral("Данные каталога \r\n\"Клиенты\"\r\nбыли изменены"),
                                 {QStringLiteral("Сохранить измененные данные в этом же файле"),
                                  QStringLiteral("Сохранить измененные данные в другом файле"),
                                  QStringLiteral("Не сохранять измененные данные"), QStringLiteral("Отмена действия")}};
-    const Question existsQuestion{QStringLiteral("Panel24"), QStringLiteral("Файл с таким именем: \r\n\"a\"\r\nуже существует"),
+    const Question existsQuestion{QStringLiteral("Panel24"),
+                                  QStringLiteral("Файл с таким именем: \r\n\"a\"\r\nуже существует"),
                                   {QStringLiteral("Перезаписать файл "), QStringLiteral("Отмена действия")}};
     struct Case
     {
         const Question* question;
-        int click;    // item to click before "Ok"; -1 keeps the preselection
-        bool viaOk;   // false closes the window through its frame
+        int click;  // item to click before "Ok"; -1 keeps the preselection
+        bool viaOk; // false closes the window through its frame
         int expected;
     };
     const Case cases[] = {
-        {&saveQuestion, 2, true, 2},   {&saveQuestion, -1, true, 0}, {&saveQuestion, 3, false, -1},
+        {&saveQuestion, 2, true, 2},   {&saveQuestion, -1, true, 0},     {&saveQuestion, 3, false, -1},
         {&existsQuestion, 1, true, 1}, {&existsQuestion, -1, false, -1},
     };
     for (const Case& c : cases) {
@@ -212,8 +230,8 @@ TEST_F(OperationsWindowTest, AccessCodeDialogWithTheDefaultCodeInForce)
         EXPECT_TRUE(isWhite(name)) << name;
     }
 
-    QTest::keyClicks(field("LabeledEdit10"), QStringLiteral("Ключ"));
-    QTest::keyClicks(field("LabeledEdit11"), QStringLiteral("Клюв"));
+    type(field("LabeledEdit10"), QStringLiteral("Ключ"));
+    type(field("LabeledEdit11"), QStringLiteral("Клюв"));
     clickOk(QStringLiteral("Panel15"));
     EXPECT_TRUE(isRed("LabeledEdit10"));
     EXPECT_TRUE(isRed("LabeledEdit11"));
@@ -222,7 +240,7 @@ TEST_F(OperationsWindowTest, AccessCodeDialogWithTheDefaultCodeInForce)
 
     // Typing whitens only the field typed into.
     QTest::keyClick(field("LabeledEdit11"), Qt::Key_Backspace);
-    QTest::keyClicks(field("LabeledEdit11"), QStringLiteral("ч"));
+    type(field("LabeledEdit11"), QStringLiteral("ч"));
     EXPECT_TRUE(isWhite("LabeledEdit11"));
     EXPECT_TRUE(isRed("LabeledEdit10"));
 
@@ -237,7 +255,7 @@ TEST_F(OperationsWindowTest, AccessCodeDialogWithACodeOfTheUsersInForce)
     operations->showAccessCodeDialog();
     EXPECT_TRUE(field("LabeledEdit9")->isEnabled());
 
-    QTest::keyClicks(field("LabeledEdit9"), QStringLiteral("Клю"));
+    type(field("LabeledEdit9"), QStringLiteral("Клю"));
     clickOk(QStringLiteral("Panel15"));
     EXPECT_TRUE(isRed("LabeledEdit9"));
     EXPECT_TRUE(isWhite("LabeledEdit10"));
@@ -253,7 +271,7 @@ TEST_F(OperationsWindowTest, AccessCodeDialogWithACodeOfTheUsersInForce)
     EXPECT_EQ(field("LabeledEdit9")->text(), QStringLiteral("Клю"));
 
     // The right active code and empty new codes bring back the default code.
-    QTest::keyClicks(field("LabeledEdit9"), QStringLiteral("ч"));
+    type(field("LabeledEdit9"), QStringLiteral("ч"));
     clickOk(QStringLiteral("Panel15"));
     EXPECT_TRUE(session.hasDefaultCode());
     EXPECT_EQ(session.accessCode(), paths::defaultAccessCode());
@@ -269,8 +287,8 @@ TEST_F(OperationsWindowTest, TransparencyBarsShareOneAlphaButMoveOnlyTheirOwnWin
     EXPECT_FALSE(attachments->isVisible());
 
     auto* operationsBar = operations->findChild<QSlider*>(QStringLiteral("TrackBar2"));
-    auto* attachmentBar = attachments->findChild<QWidget*>(QStringLiteral("Panel1"))->findChild<QSlider*>(
-        QStringLiteral("TrackBar1"));
+    auto* attachmentBar =
+        attachments->findChild<QWidget*>(QStringLiteral("Panel1"))->findChild<QSlider*>(QStringLiteral("TrackBar1"));
     ASSERT_NE(operationsBar, nullptr);
     ASSERT_NE(attachmentBar, nullptr);
     for (QSlider* bar : {operationsBar, attachmentBar}) {
@@ -324,7 +342,7 @@ protected:
     }
     void typeAndPressEnter(const QString& code)
     {
-        QTest::keyClicks(field("LabeledEdit12"), code);
+        type(field("LabeledEdit12"), code);
         QTest::keyClick(field("LabeledEdit12"), Qt::Key_Return);
     }
 
@@ -362,13 +380,12 @@ TEST_F(CodePromptTest, WrongCodeAsksAgainAndTheRightCodeOpensTheWaitingFile)
 
 TEST_F(CodePromptTest, CancelLeavesTheFileUnopenedAndAFailedOpenIsReported)
 {
-    // Only the trailer decides the code, so any stream will do here.
-    writeCatalogFile(path, QByteArray("#"), QStringLiteral("Тайна"), 42);
-    session.buildStartupCatalog();
+    saveCatalog(QStringLiteral("Тайна"));
 
     EXPECT_FALSE(session.openCatalogFile(path));
-    QTest::mouseClick(child<QWidget>(QStringLiteral("Panel16"))->findChild<QPushButton*>(QStringLiteral("cancelButton")),
-                      Qt::LeftButton);
+    QTest::mouseClick(
+        child<QWidget>(QStringLiteral("Panel16"))->findChild<QPushButton*>(QStringLiteral("cancelButton")),
+        Qt::LeftButton);
     EXPECT_FALSE(operations->isVisible());
     EXPECT_TRUE(session.fileWaitingForCode().isEmpty());
     EXPECT_TRUE(session.hasDefaultCode());

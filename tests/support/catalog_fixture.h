@@ -200,7 +200,7 @@ inline std::vector<StreamItem> streamItems(const QByteArray& stream)
         const QByteArray kindString = items.back().bytes;
         if (kindString == "#")
             break;
-        const int count = kind::isElement(kindString.value(0)) ? 9 : 8;
+        const int count = kind::isElement(kindString.isEmpty() ? char(0) : kindString.at(0)) ? 9 : 8;
         for (int i = 0; i < count; ++i) {
             if (!string())
                 return items;
@@ -214,16 +214,21 @@ inline std::vector<StreamItem> streamItems(const QByteArray& stream)
     return items;
 }
 
-// The kind strings of the entries, with "#" at the end, e.g. "D S R R S #".
+// The kind strings of the entries, elements with their levels and "#" at the
+// end, e.g. "D0 S1 R R S1 #".
 inline QString streamKinds(const QByteArray& stream)
 {
     QStringList kinds;
     const std::vector<StreamItem> items = streamItems(stream);
     for (std::size_t i = 0; i < items.size();) {
-        kinds << QString::fromUtf8(items[i].bytes);
+        const bool element = kind::isElement(items[i].bytes.isEmpty() ? char(0) : items[i].bytes.at(0));
+        if (element && i + 3 < items.size())
+            kinds << QString::fromUtf8(items[i].bytes + items[i + 3].bytes);
+        else
+            kinds << QString::fromUtf8(items[i].bytes);
         if (items[i].bytes == "#")
             break;
-        i += kind::isElement(items[i].bytes.value(0)) ? 10 : 9;
+        i += element ? 10 : 9;
         if (i < items.size() && items[i].raw)
             ++i;
     }

@@ -1,0 +1,294 @@
+#include "catalog_lifecycle.h"
+
+#include "catalog/session.h"
+#include "catalog/tree_editor.h"
+#include "checkpoints.h"
+#include "platform/error.h"
+#include "platform/host.h"
+#include "platform/paths.h"
+
+#include <QFileInfo>
+
+namespace corvane {
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+FileDialogOptions openDialog()
+{
+    FileDialogOptions options;
+    options.title = QStringLiteral("Выбор файла");
+    options.filter = QStringLiteral("Данные Corvane (*.crvn)");
+    return options;
+}
+
+FileDialogOptions saveDialog()
+{
+    FileDialogOptions options;
+    options.title = QStringLiteral("Сохранение файла");
+    options.filter = QStringLiteral("Данные Corvane (*.crvn)");
+    options.defaultSuffix = QStringLiteral("crvn");
+    return options;
+}
+
+bool isCatalogFileName(const QString& path)
+{
+    return QFileInfo(path).suffix().toLower() == QStringLiteral("crvn");
+}
+
+} // namespace
+
+CatalogLifecycle::CatalogLifecycle(Session& session, Checkpoints& checkpoints, TreeEditor& editor, QObject* parent)
+    : QObject(parent), session_(session), checkpoints_(checkpoints), editor_(editor)
+{
+}
+
+const std::vector<CatalogTemplate>& CatalogLifecycle::templates()
+{
+    static const std::vector<CatalogTemplate> list = {
+        {QStringLiteral("База личных контактов"), 1},
+        {QStringLiteral("Регистрация участников мероприятия"), 2},
+        {QStringLiteral("Структура организации "), 3},
+        {QStringLiteral("Контроль договоров"), 4},
+        {QStringLiteral("Контроль клиентов"), 15},
+        {QStringLiteral("Контроль проектов"), 5},
+        {QStringLiteral("Виртуальная пропускная система"), 6},
+        {QStringLiteral("Виртуальная визитная карточка"), 16},
+        {QStringLiteral("Распределение клиентов по группам"), 7},
+        {QStringLiteral("Распределение клиентов по местам"), 8},
+        {QStringLiteral("Контроль записи на прием"), 9},
+        {QStringLiteral("Библиотечный каталог"), 10},
+        {QStringLiteral("Досье (индивидуальные карты)"), 11},
+        {QStringLiteral("Медицинские карты"), 12},
+        {QStringLiteral("Пользователи корпоративной сети"), 13},
+        {QStringLiteral("Генеалогическое дерево семьи"), 14},
+    };
+    return list;
+}
+
+QString CatalogLifecycle::templatePath(int number)
+{
+    return paths::dataFile(QStringLiteral("base/sb_%1.crvn").arg(number));
+}
+
+QString CatalogLifecycle::changedQuestionText() const
+{
+    return QStringLiteral("Данные каталога ") + kCrLf + QLatin1Char('"') +
+           Session::displayName(session_.currentFileName()) + QLatin1Char('"') + kCrLf + QStringLiteral("были изменены");
+}
+
+QString CatalogLifecycle::chooseFileToSave()
+{
+    Host& host = session_.host();
+    const QString path = host.chooseFileToSave(saveDialog());
+    if (path.isEmpty())
+        return {};
+    if (QFileInfo::exists(path)) {
+        Question question;
+        question.panel = QStringLiteral("Panel24");
+        question.text = QStringLiteral("Файл с таким именем: ") + kCrLf + QLatin1Char('"') + Session::displayName(path) +
+                        QLatin1Char('"') + kCrLf + QStringLiteral("уже существует");
+        question.items = {QStringLiteral("Перезаписать файл "), QStringLiteral("Отмена действия")};
+        if (host.ask(question) != 0)
+            return {};
+    }
+    return path;
+}
+
+void CatalogLifecycle::saveWholeCatalogAs(const QString& path)
+{
+    // The file name changes only once the file is written: a failed save
+    // leaves the name and the modified mark as they were.
+    session_.saveCatalogFile(path, StreamRange::Tree);
+    session_.setCurrentFile(path);
+    checkpoints_.makeCheckpoint();
+}
+
+bool CatalogLifecycle::askBeforeLosingChanges()
+{
+    if (!session_.catalog().isModified())
+        return true;
+    Question question;
+    question.text = changedQuestionText();
+    auto saveElsewhere = [this] {
+        const QString path = chooseFileToSave();
+        if (path.isEmpty())
+            return false;
+        saveWholeCatalogAs(path);
+        return true;
+    };
+    if (!session_.isNewFile()) {
+        question.panel = QStringLiteral("Panel23");
+        question.items = {QStringLiteral("Сохранить измененные данные в этом же файле"),
+                          QStringLiteral("Сохранить измененные данные в другом файле"),
+                          QStringLiteral("Не сохранять измененные данные"), QStringLiteral("Отмена действия")};
+        switch (session_.host().ask(question)) {
+        case 0:
+            session_.saveCatalogFile(session_.currentFileName(), StreamRange::Tree);
+            checkpoints_.makeCheckpoint();
+            return true;
+        case 1:
+            return saveElsewhere();
+        case 2:
+            return true;
+        default:
+            return false;
+        }
+    }
+    question.panel = QStringLiteral("Panel22");
+    question.items = {QStringLiteral("Сохранить измененные данные"), QStringLiteral("Не сохранять измененные данные"),
+                      QStringLiteral("Отмена действия ")};
+    switch (session_.host().ask(question)) {
+    case 0:
+        return saveElsewhere();
+    case 1:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void CatalogLifecycle::newCatalog()
+{
+    if (!askBeforeLosingChanges())
+        return;
+    session_.newEmptyCatalog();
+    session_.setCurrentFile(Session::kNewFileName);
+}
+
+bool CatalogLifecycle::startTemplateCatalog()
+{
+    if (!askBeforeLosingChanges())
+        return false;
+    session_.newEmptyCatalog();
+    session_.setCurrentFile(Session::kNewFileName);
+    return true;
+}
+
+void CatalogLifecycle::openTemplate(int number)
+{
+    const QString path = templatePath(number);
+    if (path.isEmpty())
+        throw Error(QStringLiteral("Шаблон каталога \"sb_%1.crvn\" не найден (искали в: %2)")
+                        .arg(number)
+                        .arg(paths::dataFolderCandidates()));
+    const QString remembered = session_.accessCode();
+    session_.setAccessCode(QString());
+    try {
+        session_.openCatalogFile(path);
+    } catch (...) {
+        session_.setAccessCode(remembered);
+        throw;
+    }
+    session_.setAccessCode(remembered);
+    session_.showElement();
+}
+
+bool CatalogLifecycle::openOffersMenu() const
+{
+    return session_.catalog().isModified() || session_.catalog().tree().nodeCount() > 1;
+}
+
+void CatalogLifecycle::openNewCatalog()
+{
+    if (!askBeforeLosingChanges())
+        return;
+    session_.newEmptyCatalog();
+    session_.setCurrentFile(Session::kNewFileName);
+    openFiles();
+}
+
+void CatalogLifecycle::openFiles()
+{
+    FileDialogOptions options = openDialog();
+    const QStringList files = session_.host().chooseFilesToOpen(options);
+    if (!files.isEmpty())
+        openFiles(files);
+}
+
+void CatalogLifecycle::openFiles(const QStringList& files)
+{
+    Catalog& catalog = session_.catalog();
+    CatalogTree& tree = catalog.tree();
+    checkpoints_.saveUndoSnapshot();
+    const int remembered = tree.absoluteIndex(tree.selected());
+    QString failure;
+    tree.beginUpdate();
+    int opened = 0;
+    for (const QString& file : files) {
+        if (!isCatalogFileName(file))
+            continue;
+        TreeNode* added = nullptr;
+        try {
+            // Read the file before a node is made for it, so a bad file
+            // leaves no trace in the tree.
+            if (opened > 0) {
+                if (!QFileInfo(file).isReadable())
+                    throw Error(QStringLiteral("Файл \"%1\" не найден или недоступен для чтения").arg(file));
+                added = editor_.createElement(kind::Group, TreeEditor::Place::CurrentLevel);
+            }
+            session_.openCatalogFile(file);
+        } catch (const Error& error) {
+            if (added)
+                tree.remove(added);
+            failure = error.message();
+            break;
+        }
+        session_.setCurrentFile(opened == 0 ? file : Session::kNewFileName);
+        ++opened;
+    }
+    tree.endUpdate();
+    catalog.markModified();
+    if (TreeNode* node = tree.nodeAtAbsoluteIndex(remembered))
+        tree.select(node);
+    checkpoints_.makeCheckpoint();
+    session_.showElement();
+    if (!failure.isEmpty())
+        throw Error(failure);
+}
+
+void CatalogLifecycle::openCommandLineFile(const QString& path)
+{
+    session_.openCommandLineFile(path);
+    checkpoints_.makeCheckpoint();
+}
+
+void CatalogLifecycle::saveAll()
+{
+    if (!session_.isNewFile()) {
+        saveWholeCatalogAs(session_.currentFileName());
+        return;
+    }
+    saveAllAs();
+}
+
+void CatalogLifecycle::saveAllAs()
+{
+    const QString path = chooseFileToSave();
+    if (!path.isEmpty())
+        saveWholeCatalogAs(path);
+}
+
+void CatalogLifecycle::saveCurrentElement()
+{
+    const QString path = chooseFileToSave();
+    if (!path.isEmpty())
+        session_.saveCatalogFile(path, StreamRange::Node);
+}
+
+void CatalogLifecycle::saveBranch()
+{
+    if (!canSaveBranch())
+        return;
+    const QString path = chooseFileToSave();
+    if (!path.isEmpty())
+        session_.saveCatalogFile(path, StreamRange::Branch);
+}
+
+bool CatalogLifecycle::canSaveBranch() const
+{
+    const TreeNode* node = session_.catalog().tree().selected();
+    return node && node->hasChildren();
+}
+
+} // namespace corvane

@@ -1,0 +1,217 @@
+// Catalog files: the container around the stream (trailer, code check,
+// atomic writing) and the session's open and save commands end to end.
+#include "catalog/session.h"
+#include "platform/error.h"
+#include "storage/catalog_file.h"
+#include "storage/catalog_stream.h"
+#include "storage/cipher.h"
+#include "storage/run_length.h"
+#include "support/catalog_fixture.h"
+#include "support/scripted_host.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <csignal>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+using namespace corvane;
+namespace fixture = corvane::testing;
+using corvane::testing::CatalogBuilder;
+using corvane::testing::ScriptedHost;
+
+namespace {
+
+QByteArray sampleStream()
+{
+    ScriptedHost host;
+    Catalog catalog(host);
+    fixture::buildClientCatalog(catalog, 30, 3);
+    return writeCatalogStream(catalog, StreamRange::Tree);
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+QByteArray readBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+TEST(CatalogFile, ContainerRoundTripsAndKnowsTheRightCode)
+{
+    const QByteArray stream = sampleStream();
+    const QByteArray file = encodeCatalogFile(stream, QStringLiteral("Секрет"), 0x0123456789abcdefLL);
+
+    const DecodedCatalogFile right = decodeCatalogFile(file, QStringLiteral("Секрет"));
+    EXPECT_TRUE(right.codeMatches);
+    EXPECT_EQ(right.stream, stream);
+
+    const DecodedCatalogFile wrong = decodeCatalogFile(file, QStringLiteral("секрет"));
+    EXPECT_FALSE(wrong.codeMatches);
+    EXPECT_TRUE(wrong.stream.isEmpty());
+}
+
+TEST(CatalogFile, PlainContentIsStreamReservedAndStampTwice)
+{
+    const QByteArray stream = "\x01\x00\x00\x00#";
+    const QByteArray file = encodeCatalogFile(QByteArray(stream.constData(), 5), QStringLiteral("A"), 0x1122334455667788LL);
+    QByteArray packed = file;
+    CipherKey("A").apply(packed.data(), packed.size(), 0);
+    QByteArray plain = decompressRunLength(packed);
+    ASSERT_EQ(plain.size(), 5 + 24);
+    const QByteArray stamp = QByteArray::fromHex("8877665544332211");
+    EXPECT_EQ(plain.mid(13, 8), stamp);
+    EXPECT_EQ(plain.mid(21, 8), stamp);
+}
+
+TEST(CatalogFile, ShortOrMissingFilesAreClearErrors)
+{
+    QTemporaryDir dir;
+    const QString missing = dir.filePath(QStringLiteral("нет.crvn"));
+    EXPECT_THROW(readCatalogFile(missing, QStringLiteral("CRVN")), Error);
+
+    struct Short
+    {
+        const char* label;
+        QByteArray bytes;
+    };
+    const std::vector<Short> cases = {
+        {"empty file", QByteArray()},
+        {"a few bytes", QByteArray("abc")},
+        {"23 bytes of content", encodeCatalogFile(QByteArray(), QStringLiteral("CRVN"), 7).left(3)},
+    };
+    for (const Short& c : cases) {
+        SCOPED_TRACE(c.label);
+        const QString path = dir.filePath(QStringLiteral("short.crvn"));
+        writeBytes(path, c.bytes);
+        try {
+            readCatalogFile(path, QStringLiteral("CRVN"));
+            ADD_FAILURE() << "a short file was read";
+        } catch (const Error& error) {
+            EXPECT_TRUE(error.message().contains(path)) << error.message().toStdString();
+            EXPECT_TRUE(error.message().contains(QStringLiteral("служебной части"))) << error.message().toStdString();
+        }
+    }
+}
+
+TEST(CatalogFile, FailedWriteLeavesTheOldFileWhole)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("каталог.crvn"));
+    writeBytes(path, "old content");
+
+    // A file size limit makes the write fail half-way, as a full disk would.
+    struct rlimit saved {};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    struct rlimit limited = saved;
+    limited.rlim_cur = 4096;
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    setrlimit(RLIMIT_FSIZE, &limited);
+    QByteArray noise(200'000, '\0');
+    for (qsizetype i = 0; i < noise.size(); ++i)
+        noise[i] = char(i * 7919 % 251);
+    EXPECT_THROW(writeCatalogFile(path, noise, QStringLiteral("CRVN"), 1), Error);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+
+    EXPECT_EQ(readBytes(path), QByteArray("old content"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("каталог.crvn")})
+        << "no temporary file is left behind";
+}
+
+TEST(CatalogFile, WriteIntoReadOnlyFolderThrowsAndKeepsTheFile)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "folder permissions do not bind the super-user";
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("каталог.crvn"));
+    writeBytes(path, "old content");
+    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
+    EXPECT_THROW(writeCatalogFile(path, "\x01\x00\x00\x00#", QStringLiteral("CRVN"), 1), Error);
+    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_EQ(readBytes(path), QByteArray("old content"));
+}
+
+class SessionFileTest : public ::testing::Test
+{
+protected:
+    SessionFileTest()
+    {
+        saver.buildStartupCatalog();
+        CatalogBuilder build(saver.catalog());
+        TreeNode* root = saver.catalog().tree().firstRoot();
+        TreeNode* client = build.client(root, QStringLiteral("Клиент"));
+        build.record(client).payload = fixture::cardPayload(1);
+        build.attach(client, kind::Note, QStringLiteral("заметка"), fixture::notePayload(1, 1));
+        opener.buildStartupCatalog();
+        path = dir.filePath(QStringLiteral("клиенты.crvn"));
+    }
+
+    QTemporaryDir dir;
+    ScriptedHost saverHost;
+    ScriptedHost openerHost;
+    Session saver{saverHost};
+    Session opener{openerHost};
+    QString path;
+};
+
+TEST_F(SessionFileTest, SavedCatalogOpensIntoAnotherSession)
+{
+    saver.saveCatalogFile(path, StreamRange::Tree);
+    EXPECT_TRUE(opener.openCatalogFile(path));
+    EXPECT_EQ(writeCatalogStream(opener.catalog(), StreamRange::Tree),
+              writeCatalogStream(saver.catalog(), StreamRange::Tree));
+}
+
+TEST_F(SessionFileTest, WrongCodeAsksForTheCodeAndTheRightOneOpens)
+{
+    saver.setAccessCode(QStringLiteral("Пароль"));
+    saver.saveCatalogFile(path, StreamRange::Tree);
+    const QString before = fixture::dumpCatalog(opener.catalog());
+
+    EXPECT_FALSE(opener.openCatalogFile(path));
+    EXPECT_EQ(openerHost.codeRequests, 1);
+    EXPECT_EQ(opener.fileWaitingForCode(), path);
+    EXPECT_TRUE(opener.hasDefaultCode());
+    EXPECT_EQ(fixture::dumpCatalog(opener.catalog()), before);
+
+    EXPECT_FALSE(opener.retryWithCode(QStringLiteral("пароль")));
+    EXPECT_EQ(openerHost.codeRequests, 2);
+    EXPECT_TRUE(opener.retryWithCode(QStringLiteral("Пароль")));
+    EXPECT_EQ(openerHost.codeRequests, 2);
+    EXPECT_TRUE(opener.fileWaitingForCode().isEmpty());
+    EXPECT_EQ(writeCatalogStream(opener.catalog(), StreamRange::Tree),
+              writeCatalogStream(saver.catalog(), StreamRange::Tree));
+}
+
+TEST_F(SessionFileTest, DamagedOrMissingFileThrowsAndChangesNothing)
+{
+    QByteArray stream = writeCatalogStream(saver.catalog(), StreamRange::Tree);
+    stream.chop(5); // no end marker
+    writeBytes(path, encodeCatalogFile(stream, opener.accessCode(), 42));
+    const QString before = fixture::dumpCatalog(opener.catalog());
+
+    try {
+        opener.openCatalogFile(path);
+        ADD_FAILURE() << "a damaged file was opened";
+    } catch (const Error& error) {
+        EXPECT_TRUE(error.message().contains(path)) << error.message().toStdString();
+        EXPECT_TRUE(error.message().contains(QStringLiteral("байт %1:").arg(stream.size())))
+            << error.message().toStdString();
+    }
+    EXPECT_EQ(fixture::dumpCatalog(opener.catalog()), before);
+
+    EXPECT_THROW(opener.openCatalogFile(dir.filePath(QStringLiteral("нет.crvn"))), Error);
+    EXPECT_EQ(fixture::dumpCatalog(opener.catalog()), before);
+    EXPECT_EQ(openerHost.codeRequests, 0);
+}
+
+} // namespace
