@@ -155,6 +155,8 @@ bool Session::graftDecoded(const QString& path, const DecodedCatalogFile& decode
     } catch (const Error& error) {
         throw error.withContext(QStringLiteral("Файл каталога \"%1\" поврежден").arg(path));
     }
+    // The anchor shows the file's first element from now on.
+    showElement();
     return true;
 }
 
@@ -185,10 +187,7 @@ bool Session::retryWithCode(const QString& code)
     setAccessCode(code);
     if (path.isEmpty())
         return false;
-    if (!openCatalogFile(path))
-        return false;
-    showElement();
-    return true;
+    return openCatalogFile(path);
 }
 
 } // namespace corvane

@@ -424,7 +424,7 @@ private:
         for (std::size_t i = 0; i < nodes.size(); ++i) {
             const Tos& record = catalog_.recordOf(nodes[i]);
             if (isElementOfItsOwn(record))
-                firstElement.insert_or_assign(record.id, i);
+                firstElement.try_emplace(record.id, i);
             else if (isAliasEntry(record))
                 anyAlias = true;
         }

@@ -1,0 +1,177 @@
+// Opening and saving large catalogs: the stream writer and reader, the file
+// container (run-length code and cipher) and the session's commands end to
+// end, each for 10,000 and 100,000 clients with full cards and two notes.
+#include "catalog/session.h"
+#include "storage/catalog_file.h"
+#include "storage/catalog_stream.h"
+#include "support/catalog_fixture.h"
+#include "support/scripted_host.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <map>
+#include <memory>
+
+using namespace corvane;
+namespace fixture = corvane::testing;
+
+namespace {
+
+const QString kCode = QStringLiteral("CRVN");
+
+// A generated catalog with its stream and file bytes, made once per size:
+// building 100,000 cards takes longer than the measurements themselves.
+struct Prepared
+{
+    fixture::ScriptedHost host;
+    std::unique_ptr<Session> session;
+    QByteArray stream;
+    QByteArray file;
+    QTemporaryDir dir;
+    QString path;
+};
+
+Prepared& prepared(int clients)
+{
+    static std::map<int, std::unique_ptr<Prepared>> cache;
+    std::unique_ptr<Prepared>& slot = cache[clients];
+    if (!slot) {
+        slot = std::make_unique<Prepared>();
+        slot->session = std::make_unique<Session>(slot->host);
+        fixture::buildClientCatalog(slot->session->catalog(), clients);
+        slot->stream = writeCatalogStream(slot->session->catalog(), StreamRange::Tree);
+        slot->file = encodeCatalogFile(slot->stream, kCode, 1);
+        slot->path = slot->dir.filePath(QStringLiteral("clients.crvn"));
+        writeCatalogFile(slot->path, slot->stream, kCode, 1);
+    }
+    return *slot;
+}
+
+void reportSize(benchmark::State& state, const Prepared& data)
+{
+    state.counters["stream_MB"] = double(data.stream.size()) / 1e6;
+    state.counters["file_MB"] = double(data.file.size()) / 1e6;
+}
+
+void writeStream(benchmark::State& state)
+{
+    Prepared& data = prepared(int(state.range(0)));
+    for (auto _ : state) {
+        QByteArray stream = writeCatalogStream(data.session->catalog(), StreamRange::Tree);
+        benchmark::DoNotOptimize(stream.data());
+    }
+    state.SetBytesProcessed(state.iterations() * data.stream.size());
+    reportSize(state, data);
+}
+
+// The catalog a reader starts from: the start-up root group, selected.
+std::unique_ptr<Catalog> startupCatalog(Host& host)
+{
+    auto catalog = std::make_unique<Catalog>(host);
+    fixture::CatalogBuilder(*catalog).group(nullptr, QStringLiteral("<Группа>"));
+    catalog->tree().select(catalog->tree().firstRoot());
+    return catalog;
+}
+
+void readStream(benchmark::State& state)
+{
+    Prepared& data = prepared(int(state.range(0)));
+    fixture::ScriptedHost host;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::unique_ptr<Catalog> catalog = startupCatalog(host);
+        state.ResumeTiming();
+        readCatalogStream(*catalog, data.stream);
+        state.PauseTiming();
+        catalog.reset();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(state.iterations() * data.stream.size());
+    reportSize(state, data);
+}
+
+void encodeFile(benchmark::State& state)
+{
+    Prepared& data = prepared(int(state.range(0)));
+    for (auto _ : state) {
+        QByteArray file = encodeCatalogFile(data.stream, kCode, 1);
+        benchmark::DoNotOptimize(file.data());
+    }
+    state.SetBytesProcessed(state.iterations() * data.stream.size());
+    reportSize(state, data);
+}
+
+void decodeFile(benchmark::State& state)
+{
+    Prepared& data = prepared(int(state.range(0)));
+    for (auto _ : state) {
+        DecodedCatalogFile decoded = decodeCatalogFile(data.file, kCode);
+        benchmark::DoNotOptimize(decoded.stream.data());
+    }
+    state.SetBytesProcessed(state.iterations() * data.stream.size());
+    reportSize(state, data);
+}
+
+void saveSession(benchmark::State& state)
+{
+    Prepared& data = prepared(int(state.range(0)));
+    const QString path = data.dir.filePath(QStringLiteral("saved.crvn"));
+    data.session->catalog().tree().select(data.session->catalog().tree().firstRoot());
+    for (auto _ : state)
+        data.session->saveCatalogFile(path, StreamRange::Tree);
+    state.SetBytesProcessed(state.iterations() * data.stream.size());
+    reportSize(state, data);
+}
+
+void openSession(benchmark::State& state)
+{
+    Prepared& data = prepared(int(state.range(0)));
+    fixture::ScriptedHost host;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto session = std::make_unique<Session>(host);
+        session->buildStartupCatalog();
+        state.ResumeTiming();
+        if (!session->openCatalogFile(data.path))
+            state.SkipWithError("the access code did not fit");
+        state.PauseTiming();
+        session.reset();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(state.iterations() * data.stream.size());
+    reportSize(state, data);
+}
+
+// 10,000 clients are measured as often as the library likes; 100,000 a few
+// times, so a run of the whole program stays within a minute or two.
+void sizes(benchmark::internal::Benchmark* bench)
+{
+    bench->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
+} // namespace
+
+BENCHMARK(writeStream)->Apply(sizes)->Arg(10'000);
+BENCHMARK(writeStream)->Apply(sizes)->Arg(100'000)->Iterations(3);
+BENCHMARK(readStream)->Apply(sizes)->Arg(10'000);
+BENCHMARK(readStream)->Apply(sizes)->Arg(100'000)->Iterations(3);
+BENCHMARK(encodeFile)->Apply(sizes)->Arg(10'000);
+BENCHMARK(encodeFile)->Apply(sizes)->Arg(100'000)->Iterations(3);
+BENCHMARK(decodeFile)->Apply(sizes)->Arg(10'000);
+BENCHMARK(decodeFile)->Apply(sizes)->Arg(100'000)->Iterations(3);
+BENCHMARK(saveSession)->Apply(sizes)->Arg(10'000);
+BENCHMARK(saveSession)->Apply(sizes)->Arg(100'000)->Iterations(3);
+BENCHMARK(openSession)->Apply(sizes)->Arg(10'000);
+BENCHMARK(openSession)->Apply(sizes)->Arg(100'000)->Iterations(3);
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

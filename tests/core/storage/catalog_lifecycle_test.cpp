@@ -1,0 +1,324 @@
+#include "catalog/session.h"
+#include "catalog/tree_editor.h"
+#include "platform/error.h"
+#include "platform/paths.h"
+#include "storage/catalog_lifecycle.h"
+#include "storage/checkpoints.h"
+#include "support/catalog_fixture.h"
+#include "support/scripted_host.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace corvane;
+using corvane::testing::CatalogBuilder;
+using corvane::testing::ScriptedHost;
+
+namespace {
+
+struct LifecycleFixture
+{
+    QTemporaryDir dir;
+    ScriptedHost host;
+    Session session{host};
+    Checkpoints checkpoints{session};
+    TreeEditor editor{session, checkpoints};
+    CatalogLifecycle lifecycle{session, checkpoints, editor};
+    CatalogBuilder build{session.catalog()};
+    CatalogTree& tree = session.catalog().tree();
+
+    LifecycleFixture()
+    {
+        QDir(paths::workFolder()).removeRecursively();
+        checkpoints.prepareWorkFolders();
+        session.buildStartupCatalog();
+    }
+    QString file(const QString& name) const { return dir.filePath(name); }
+    TreeNode* root() const { return tree.firstRoot(); }
+    QString names() const
+    {
+        QStringList parts;
+        for (TreeNode* n : tree.nodesInOrder())
+            parts << QString(CatalogTree::level(n), QLatin1Char('.')) + n->text();
+        return parts.join(QLatin1Char(' '));
+    }
+    // A catalog file holding a root named rootName with one client.
+    QString makeCatalogFile(const QString& name, const QString& rootName, const QString& code = QString())
+    {
+        ScriptedHost otherHost;
+        Session other(otherHost);
+        other.buildStartupCatalog();
+        other.catalog().recordOf(other.catalog().tree().firstRoot()).name = rootName;
+        CatalogBuilder(other.catalog()).client(other.catalog().tree().firstRoot(), rootName + QStringLiteral("-1"));
+        other.setAccessCode(code);
+        const QString path = file(name);
+        other.saveCatalogFile(path, StreamRange::Tree);
+        return path;
+    }
+    int checkpointsOnDisk() const
+    {
+        int count = 0;
+        QDirIterator it(paths::checkpointFolder(), {QStringLiteral("*.crvn")}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            it.next();
+            ++count;
+        }
+        return count;
+    }
+};
+
+} // namespace
+
+TEST(CatalogLifecycle, NothingToLoseAsksNothing)
+{
+    LifecycleFixture f;
+    EXPECT_TRUE(f.lifecycle.askBeforeLosingChanges());
+    f.lifecycle.newCatalog();
+    EXPECT_TRUE(f.host.questions.isEmpty());
+    EXPECT_EQ(f.names(), QStringLiteral("<Группа...>"));
+    EXPECT_FALSE(f.session.catalog().isModified());
+}
+
+TEST(CatalogLifecycle, EveryAnswerOfTheNeverSavedQuestion)
+{
+    struct Case
+    {
+        const char* what;
+        int answer;
+        bool chooseFile;
+        bool goesOn;
+        bool saved;
+    };
+    const Case cases[] = {
+        {"save into a chosen file", 0, true, true, true},
+        {"save, but the dialog is cancelled", 0, false, false, false},
+        {"do not save", 1, false, true, false},
+        {"cancel", 2, false, false, false},
+        {"window closed", -1, false, false, false},
+    };
+    for (const Case& c : cases) {
+        LifecycleFixture f;
+        f.session.catalog().markModified();
+        f.host.answers.enqueue(c.answer);
+        if (c.chooseFile)
+            f.host.filesToSave.enqueue(f.file(QStringLiteral("saved.crvn")));
+        EXPECT_EQ(f.lifecycle.askBeforeLosingChanges(), c.goesOn) << c.what;
+        ASSERT_EQ(f.host.questions.size(), 1) << c.what;
+        EXPECT_EQ(f.host.questions[0].panel, QStringLiteral("Panel22"));
+        EXPECT_EQ(f.host.questions[0].text, QStringLiteral("Данные каталога \r\n\"Новый\"\r\nбыли изменены"));
+        EXPECT_EQ(QFile::exists(f.file(QStringLiteral("saved.crvn"))), c.saved) << c.what;
+        EXPECT_EQ(f.session.currentFileName(),
+                  c.saved ? f.file(QStringLiteral("saved.crvn")) : Session::kNewFileName) << c.what;
+        EXPECT_EQ(f.checkpointsOnDisk(), c.saved ? 1 : 0) << c.what;
+    }
+}
+
+TEST(CatalogLifecycle, EveryAnswerOfTheSavedBeforeQuestion)
+{
+    struct Case
+    {
+        const char* what;
+        int answer;
+        bool goesOn;
+        bool sameFileWritten;
+        bool otherFileWritten;
+    };
+    const Case cases[] = {
+        {"save in the same file", 0, true, true, false},
+        {"save in another file", 1, true, false, true},
+        {"do not save", 2, true, false, false},
+        {"cancel", 3, false, false, false},
+    };
+    for (const Case& c : cases) {
+        LifecycleFixture f;
+        const QString current = f.file(QStringLiteral("current.crvn"));
+        f.session.setCurrentFile(current);
+        f.session.catalog().markModified();
+        f.host.answers.enqueue(c.answer);
+        f.host.filesToSave.enqueue(f.file(QStringLiteral("other.crvn")));
+        EXPECT_EQ(f.lifecycle.askBeforeLosingChanges(), c.goesOn) << c.what;
+        EXPECT_EQ(f.host.questions[0].panel, QStringLiteral("Panel23"));
+        EXPECT_EQ(f.host.questions[0].items.size(), 4);
+        EXPECT_EQ(QFile::exists(current), c.sameFileWritten) << c.what;
+        EXPECT_EQ(QFile::exists(f.file(QStringLiteral("other.crvn"))), c.otherFileWritten) << c.what;
+    }
+}
+
+TEST(CatalogLifecycle, AnExistingFileIsOverwrittenOnlyWhenTheUserSaysSo)
+{
+    for (int answer : {0, 1, -1}) {
+        LifecycleFixture f;
+        const QString existing = f.file(QStringLiteral("Старый.crvn"));
+        QFile old(existing);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old content");
+        old.close();
+        f.host.filesToSave.enqueue(existing);
+        f.host.answers.enqueue(answer);
+        f.lifecycle.saveAllAs();
+        ASSERT_EQ(f.host.questions.size(), 1);
+        EXPECT_EQ(f.host.questions[0].panel, QStringLiteral("Panel24"));
+        EXPECT_EQ(f.host.questions[0].text, QStringLiteral("Файл с таким именем: \r\n\"Старый\"\r\nуже существует"));
+        QFile check(existing);
+        ASSERT_TRUE(check.open(QIODevice::ReadOnly));
+        EXPECT_EQ(check.readAll() == "old content", answer != 0) << answer;
+    }
+}
+
+TEST(CatalogLifecycle, SaveStatesFollowTheCommands)
+{
+    LifecycleFixture f;
+    f.session.catalog().markModified();
+    // Never saved: "Сохранить все" asks for a file; cancelling saves nothing.
+    f.lifecycle.saveAll();
+    EXPECT_TRUE(f.session.catalog().isModified());
+    EXPECT_EQ(f.host.dialogs.last().title, QStringLiteral("Сохранение файла"));
+
+    const QString path = f.file(QStringLiteral("a.crvn"));
+    f.host.filesToSave.enqueue(path);
+    f.lifecycle.saveAll();
+    EXPECT_FALSE(f.session.catalog().isModified());
+    EXPECT_EQ(f.session.caption(), QStringLiteral("Corvane 2.01 (a)"));
+
+    // Saving an element or a branch leaves the state alone.
+    f.build.client(f.root(), QStringLiteral("c"));
+    f.session.catalog().markModified();
+    f.host.filesToSave.enqueue(f.file(QStringLiteral("element.crvn")));
+    f.lifecycle.saveCurrentElement();
+    EXPECT_TRUE(f.session.catalog().isModified());
+    EXPECT_EQ(f.session.currentFileName(), path);
+    EXPECT_TRUE(f.lifecycle.canSaveBranch());
+    f.host.filesToSave.enqueue(f.file(QStringLiteral("branch.crvn")));
+    f.lifecycle.saveBranch();
+    EXPECT_TRUE(QFile::exists(f.file(QStringLiteral("branch.crvn"))));
+    EXPECT_TRUE(f.session.catalog().isModified());
+
+    // Known file: saved without a dialog.
+    const int dialogs = f.host.dialogs.size();
+    f.lifecycle.saveAll();
+    EXPECT_EQ(f.host.dialogs.size(), dialogs);
+    EXPECT_FALSE(f.session.catalog().isModified());
+}
+
+TEST(CatalogLifecycle, AFailedSaveKeepsTheCatalogModifiedAndTheName)
+{
+    LifecycleFixture f;
+    f.session.catalog().markModified();
+    f.host.filesToSave.enqueue(f.file(QStringLiteral("no/such/folder/x.crvn")));
+    EXPECT_THROW(f.lifecycle.saveAll(), Error);
+    EXPECT_TRUE(f.session.catalog().isModified());
+    EXPECT_EQ(f.session.currentFileName(), Session::kNewFileName);
+    // The close question with a failing save does not let the program end.
+    f.host.answers.enqueue(0);
+    f.host.filesToSave.enqueue(f.file(QStringLiteral("no/such/folder/x.crvn")));
+    EXPECT_THROW(f.lifecycle.mayClose(), Error);
+}
+
+TEST(CatalogLifecycle, OpeningOneFileIntoAPristineCatalog)
+{
+    LifecycleFixture f;
+    const QString path = f.makeCatalogFile(QStringLiteral("Клиенты.crvn"), QStringLiteral("Клиенты"));
+    EXPECT_FALSE(f.lifecycle.openOffersMenu());
+    f.host.filesToOpen.enqueue({path});
+    f.lifecycle.openFiles();
+    EXPECT_EQ(f.names(), QStringLiteral("Клиенты .Клиенты-1"));
+    EXPECT_EQ(f.session.caption(), QStringLiteral("Corvane 2.01 (Клиенты)"));
+    EXPECT_TRUE(f.session.catalog().isModified());
+    EXPECT_EQ(f.checkpointsOnDisk(), 1);
+    EXPECT_TRUE(f.checkpoints.canUndo());
+    EXPECT_TRUE(f.lifecycle.openOffersMenu());
+}
+
+TEST(CatalogLifecycle, SeveralFilesLandOnRootsOfTheirOwn)
+{
+    LifecycleFixture f;
+    const QString a = f.makeCatalogFile(QStringLiteral("a.crvn"), QStringLiteral("A"));
+    const QString b = f.makeCatalogFile(QStringLiteral("b.crvn"), QStringLiteral("B"));
+    f.lifecycle.openFiles({a, f.file(QStringLiteral("notes.txt")), b});
+    EXPECT_EQ(f.names(), QStringLiteral("A .A-1 B .B-1"));
+    EXPECT_EQ(f.session.currentFileName(), Session::kNewFileName);
+    EXPECT_TRUE(f.session.catalog().isModified());
+    EXPECT_EQ(f.tree.selected(), f.root());
+}
+
+TEST(CatalogLifecycle, ABadFileAmongSeveralLeavesNoTrace)
+{
+    LifecycleFixture f;
+    const QString a = f.makeCatalogFile(QStringLiteral("a.crvn"), QStringLiteral("A"));
+    EXPECT_THROW(f.lifecycle.openFiles({a, f.file(QStringLiteral("missing.crvn"))}), Error);
+    EXPECT_EQ(f.names(), QStringLiteral("A .A-1"));
+}
+
+TEST(CatalogLifecycle, AFileWithAnotherCodeArrivesThroughThePrompt)
+{
+    LifecycleFixture f;
+    const QString a = f.makeCatalogFile(QStringLiteral("a.crvn"), QStringLiteral("A"));
+    const QString secret = f.makeCatalogFile(QStringLiteral("s.crvn"), QStringLiteral("S"), QStringLiteral("тайна"));
+    f.lifecycle.openFiles({a, secret});
+    EXPECT_EQ(f.host.codeRequests, 1);
+    EXPECT_EQ(f.names(), QStringLiteral("A .A-1 <Группа...>"));
+    f.tree.select(f.root()->nextSibling());
+    EXPECT_FALSE(f.session.retryWithCode(QStringLiteral("не то")));
+    EXPECT_EQ(f.host.codeRequests, 2);
+    EXPECT_TRUE(f.session.retryWithCode(QStringLiteral("тайна")));
+    EXPECT_EQ(f.names(), QStringLiteral("A .A-1 S .S-1"));
+}
+
+TEST(CatalogLifecycle, AttachingKeepsTheCatalogAndUndoTakesItBack)
+{
+    LifecycleFixture f;
+    f.build.client(f.root(), QStringLiteral("mine"));
+    f.session.setCurrentFile(f.file(QStringLiteral("mine.crvn")));
+    const QString before = f.names();
+    const QString other = f.makeCatalogFile(QStringLiteral("other.crvn"), QStringLiteral("Other"));
+    f.tree.select(f.root()->firstChild());
+    f.host.filesToOpen.enqueue({other});
+    f.lifecycle.openFiles(); // attach onto the selected element
+    EXPECT_EQ(f.names(), QStringLiteral("<Группа> .Other ..Other-1"));
+    f.checkpoints.undo();
+    EXPECT_EQ(f.names(), before);
+    EXPECT_EQ(f.session.caption(), QStringLiteral("Corvane 2.01 (other)"));
+}
+
+TEST(CatalogLifecycle, TemplatesReadWithTheDefaultCodeAndRestoreTheUsersCode)
+{
+    LifecycleFixture f;
+    const QString folder = f.file(QStringLiteral("data"));
+    QDir().mkpath(folder + QStringLiteral("/base"));
+    const QString made = f.makeCatalogFile(QStringLiteral("t.crvn"), QStringLiteral("Шаблон"));
+    QFile::copy(made, folder + QStringLiteral("/base/sb_3.crvn"));
+    qputenv("CORVANE_DATA_DIR", folder.toUtf8());
+    f.session.setAccessCode(QStringLiteral("мой код"));
+    EXPECT_TRUE(f.lifecycle.startTemplateCatalog());
+    f.lifecycle.openTemplate(3);
+    EXPECT_EQ(f.names(), QStringLiteral("Шаблон .Шаблон-1"));
+    EXPECT_EQ(f.session.accessCode(), QStringLiteral("мой код"));
+    EXPECT_EQ(f.session.currentFileName(), Session::kNewFileName);
+    EXPECT_THROW(f.lifecycle.openTemplate(99), Error);
+    EXPECT_EQ(f.session.accessCode(), QStringLiteral("мой код"));
+    qunsetenv("CORVANE_DATA_DIR");
+    EXPECT_EQ(CatalogLifecycle::templates().size(), 16u);
+    EXPECT_EQ(CatalogLifecycle::templates()[4].number, 15);
+}
+
+TEST(CatalogLifecycle, CommandLineFileOpensMarkedModifiedWithACheckpoint)
+{
+    LifecycleFixture f;
+    const QString path = f.makeCatalogFile(QStringLiteral("cmd.crvn"), QStringLiteral("Cmd"));
+    f.lifecycle.openCommandLineFile(path);
+    EXPECT_EQ(f.names(), QStringLiteral("Cmd .Cmd-1"));
+    EXPECT_EQ(f.session.caption(), QStringLiteral("Corvane 2.01 (cmd)"));
+    EXPECT_TRUE(f.session.catalog().isModified());
+    EXPECT_EQ(f.checkpointsOnDisk(), 1);
+
+    LifecycleFixture g;
+    g.lifecycle.openCommandLineFile(g.file(QStringLiteral("missing.crvn")));
+    ASSERT_EQ(g.host.errors.size(), 1);
+    EXPECT_TRUE(g.host.errors[0].contains(QStringLiteral("missing.crvn")));
+    EXPECT_EQ(g.names(), QStringLiteral("<Группа>"));
+    EXPECT_EQ(g.session.currentFileName(), Session::kNewFileName);
+}
