@@ -8,6 +8,9 @@
 #ifndef CORVANE_SOURCE_DATA_DIR
 #define CORVANE_SOURCE_DATA_DIR ""
 #endif
+#ifndef CORVANE_BUILD_DATA_DIR
+#define CORVANE_BUILD_DATA_DIR ""
+#endif
 
 namespace corvane::paths {
 namespace {
@@ -22,9 +25,12 @@ QStringList dataRoots()
         roots << location + QStringLiteral("/corvane/data");
     if (QCoreApplication::instance())
         roots << QCoreApplication::applicationDirPath() + QStringLiteral("/../share/corvane/data");
-    const QString source = QStringLiteral(CORVANE_SOURCE_DATA_DIR);
-    if (!source.isEmpty())
-        roots << source;
+    // A build tree: files generated at build time (templates), then the
+    // source tree's own data.
+    for (const QString& folder : {QStringLiteral(CORVANE_BUILD_DATA_DIR), QStringLiteral(CORVANE_SOURCE_DATA_DIR)}) {
+        if (!folder.isEmpty())
+            roots << folder;
+    }
     return roots;
 }
 

@@ -1,6 +1,9 @@
 // The key stream is built once per open or save; applying it is a plain
-// XOR over a span, which the compiler vectorises.
+// XOR over a span of the file.
 #include "cipher.h"
+
+#include <cstdint>
+#include <cstring>
 
 namespace corvane {
 
@@ -20,8 +23,20 @@ void CipherKey::apply(char* data, qsizetype size, qint64 offset) const
     auto position = std::size_t(offset % kSize);
     while (done < size) {
         const qsizetype span = std::min<qsizetype>(size - done, qsizetype(kSize - position));
-        for (qsizetype i = 0; i < span; ++i)
-            data[done + i] = char(static_cast<unsigned char>(data[done + i]) ^ key_[position + std::size_t(i)]);
+        auto* bytes = reinterpret_cast<unsigned char*>(data + done);
+        const unsigned char* key = key_.data() + position;
+        qsizetype i = 0;
+        // Eight bytes at a time: the byte loop is not vectorised at -O2.
+        for (; i + 8 <= span; i += 8) {
+            std::uint64_t word;
+            std::uint64_t mask;
+            std::memcpy(&word, bytes + i, 8);
+            std::memcpy(&mask, key + i, 8);
+            word ^= mask;
+            std::memcpy(bytes + i, &word, 8);
+        }
+        for (; i < span; ++i)
+            bytes[i] ^= key[i];
         done += span;
         position = 0;
     }

@@ -101,9 +101,14 @@ void RunLengthDecoder::feed(const char* data, qsizetype size, QByteArray& out)
         case State::Literal:
             if (byte == previous) {
                 state = State::Count;
-            } else {
-                *o++ = byte;
-                previous = byte;
+                break;
+            }
+            *o++ = byte;
+            previous = byte;
+            // Most content is literal: stay in this loop until a byte repeats.
+            while (in != end && *in != previous) {
+                previous = *in++;
+                *o++ = previous;
             }
             break;
         case State::Count: {
