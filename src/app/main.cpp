@@ -24,9 +24,10 @@ int main(int argc, char** argv)
 
     QStringList arguments = app.arguments().mid(1);
     const bool splash = !arguments.removeAll(QStringLiteral("--no-splash"));
+    std::unique_ptr<SplashWindow> splashWindow;
     if (splash) {
-        auto window = std::make_unique<SplashWindow>();
-        window->showAndWait();
+        splashWindow = std::make_unique<SplashWindow>();
+        splashWindow->showAndWait();
     }
 
     DesktopHost host;
@@ -35,6 +36,7 @@ int main(int argc, char** argv)
     MainWindow mainWindow(session, opacity);
     host.setWindows(&mainWindow, mainWindow.operationsWindow());
     mainWindow.setCommandLine(arguments);
+    splashWindow.reset();
     QObject::connect(&mainWindow, &MainWindow::closed, &app, &QApplication::quit, Qt::QueuedConnection);
     mainWindow.show();
     return app.exec();

@@ -20,9 +20,9 @@
 #include <QScrollArea>
 #include <QSlider>
 #include <QSplitter>
-#include <QSystemTrayIcon>
 #include <QStatusBar>
 #include <QStyleFactory>
+#include <QSystemTrayIcon>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
@@ -172,8 +172,8 @@ QWidget* MainWindow::buildMainToolbar()
     };
     QList<QToolButton*> toolButtons;
     for (const Entry& entry : entries) {
-        QToolButton* b = makeButton(panel, entry.name, QString::fromUtf8(entry.caption),
-                                    QString::fromUtf8(entry.hint), entry.glyph);
+        QToolButton* b =
+            makeButton(panel, entry.name, QString::fromUtf8(entry.caption), QString::fromUtf8(entry.hint), entry.glyph);
         b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         b->setIconSize(QSize(16, 16));
         b->setFixedHeight(kMainToolbarHeight - 2);
@@ -268,7 +268,6 @@ QWidget* MainWindow::buildTreePanel()
     row->addStretch(1);
     column->addWidget(toolbar);
 
-    model_ = nullptr;
     tree_ = new QTreeView(panel);
     tree_->setObjectName(QStringLiteral("TreeView1"));
     // The classic style draws the dotted lines and the boxed expand buttons.

@@ -37,11 +37,17 @@ void MainWindow::hideToTray()
 {
     attachments_->close();
     operations_->close();
+    // Without a notification area nothing could bring a hidden window back,
+    // and the catalog's unsaved changes would go with the session: the
+    // window is minimised instead.
+    if (!tray_->isVisible()) {
+        showMinimized();
+        return;
+    }
     hide();
-    if (tray_->isVisible())
-        tray_->showMessage(QStringLiteral("Corvane "),
-                           QStringLiteral("Программа скрыта. Для активации, кликните по ярлыку."),
-                           QSystemTrayIcon::Information, 500);
+    tray_->showMessage(QStringLiteral("Corvane "),
+                       QStringLiteral("Программа скрыта. Для активации, кликните по ярлыку."),
+                       QSystemTrayIcon::Information, 500);
 }
 
 void MainWindow::restoreFromTray()

@@ -41,8 +41,8 @@ public:
         tree.addChild(a2, QStringLiteral("A2x"), image::Client, 5);
         b = tree.addChild(nullptr, QStringLiteral("B"), image::Group, 6);
         model = std::make_unique<CatalogTreeModel>(tree);
-        tester = std::make_unique<QAbstractItemModelTester>(
-            model.get(), QAbstractItemModelTester::FailureReportingMode::Warning);
+        tester = std::make_unique<QAbstractItemModelTester>(model.get(),
+                                                            QAbstractItemModelTester::FailureReportingMode::Warning);
     }
     ~CatalogTreeModelTest() override
     {
@@ -132,12 +132,10 @@ TEST_F(CatalogTreeModelTest, MovesKeepModelAndPersistentIndexesInStep)
         {"down", [](CatalogTreeModelTest& t) { t.tree.move(t.a1, t.a, 1); }, &CatalogTreeModelTest::a1},
         {"to the end", [](CatalogTreeModelTest& t) { t.tree.move(t.a1, t.a, 2); }, &CatalogTreeModelTest::a1},
         {"to the front", [](CatalogTreeModelTest& t) { t.tree.move(t.a3, t.a, 0); }, &CatalogTreeModelTest::a3},
-        {"into another parent", [](CatalogTreeModelTest& t) { t.tree.move(t.a2, t.b, 0); },
-         &CatalogTreeModelTest::a2},
+        {"into another parent", [](CatalogTreeModelTest& t) { t.tree.move(t.a2, t.b, 0); }, &CatalogTreeModelTest::a2},
         {"to the root level", [](CatalogTreeModelTest& t) { t.tree.move(t.a2, nullptr, 1); },
          &CatalogTreeModelTest::a2},
-        {"out of the root level", [](CatalogTreeModelTest& t) { t.tree.move(t.b, t.a, 3); },
-         &CatalogTreeModelTest::b},
+        {"out of the root level", [](CatalogTreeModelTest& t) { t.tree.move(t.b, t.a, 3); }, &CatalogTreeModelTest::b},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -199,9 +197,9 @@ TEST_F(CatalogTreeModelTest, TextAndImageChangesRepaintTheirRow)
 
 TEST(TreeIconsTest, EveryTreeImageHasItsOwnIconAndOthersShareTheFallback)
 {
-    const int images[] = {image::Group,      image::Client,      image::MarkedGroup,    image::MarkedClient,
-                          image::GroupAlias, image::ClientAlias, image::GroupInclusion, image::FullGroup,
-                          image::MarkedFullGroup};
+    const int images[] = {image::Group,          image::Client,     image::MarkedGroup,
+                          image::MarkedClient,   image::GroupAlias, image::ClientAlias,
+                          image::GroupInclusion, image::FullGroup,  image::MarkedFullGroup};
     QSet<QByteArray> pictures;
     for (int image : images) {
         const QIcon icon = TreeIcons::icon(image);

@@ -20,6 +20,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QSlider>
+#include <QSystemTrayIcon>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -42,10 +43,7 @@ protected:
         EXPECT_NE(found, nullptr) << name;
         return found;
     }
-    QString panelText(int panel) const
-    {
-        return child<QLabel>(panel == 0 ? "StatusPanel0" : "StatusPanel1")->text();
-    }
+    QString panelText(int panel) const { return child<QLabel>(panel == 0 ? "StatusPanel0" : "StatusPanel1")->text(); }
     QTreeView* view() const { return child<QTreeView>("TreeView1"); }
     CatalogTree& tree() { return session.catalog().tree(); }
 
@@ -144,13 +142,18 @@ TEST_F(MainWindowTest, TransparencyBarSetsTheWindowAlpha)
 
 TEST_F(MainWindowTest, HidesToTheTrayAndComesBackInNormalState)
 {
+    // With a notification area the window goes out of sight; without one it
+    // is only minimised, so that the user can always get it back.
+    const bool tray = QSystemTrayIcon::isSystemTrayAvailable();
+    const auto isAway = [&] {
+        return tray ? !window.isVisible() : window.isMinimized();
+    };
     window.show();
     window.operationsWindow()->showAbout();
     window.attachmentWindow()->show();
-    window.showMinimized();
 
     child<QToolButton>("SpeedButton4")->click();
-    EXPECT_FALSE(window.isVisible());
+    EXPECT_TRUE(isAway());
     EXPECT_FALSE(window.operationsWindow()->isVisible());
     EXPECT_FALSE(window.attachmentWindow()->isVisible());
 
@@ -158,8 +161,15 @@ TEST_F(MainWindowTest, HidesToTheTrayAndComesBackInNormalState)
     EXPECT_TRUE(window.isVisible());
     EXPECT_FALSE(window.isMinimized());
 
-    window.hideToTray();
+    window.hide();
     child<QAction>("actionRestore")->trigger(); // "Развернуть окно Corvane"
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_FALSE(window.isMinimized());
+
+    window.showMinimized();
+    window.hideToTray();
+    EXPECT_TRUE(isAway());
+    window.restoreFromTray();
     EXPECT_TRUE(window.isVisible());
     EXPECT_FALSE(window.isMinimized());
 }
@@ -278,23 +288,39 @@ TEST_F(MainWindowTest, MenusHoldTheirItemsInOrder)
 TEST_F(MainWindowTest, OnlyTheCommandsThatExistAreAvailable)
 {
     window.firstActivation({});
-    for (const char* name : {"actionEncryption", "actionManual", "actionSite", "actionAbout", "actionRestore",
-                             "actionCloseProgram", "EditCut1", "EditCopy1", "EditPaste1", "EditDelete1",
-                             "actionCatalogOperations"})
-        EXPECT_TRUE(child<QAction>(name)->isEnabled()) << name;
     for (const char* name :
-         {"actionNewCatalog", "actionNewFromTemplate", "actionGroupSameLevel", "actionClientLevelBelow",
-          "actionOpenCatalog", "actionSaveAll", "actionSaveBranch", "actionMoveUp", "actionCutElement",
-          "actionPasteElement", "actionDeleteElement", "MenuItem86", "MenuItem109", "MenuItem110", "MenuItem155",
-          "MenuItem152", "MenuItem153", "actionCreateCheckpoint", "MenuItem8", "MenuItem47", "MenuItem88"})
+         {"actionEncryption", "actionManual", "actionSite", "actionAbout", "actionRestore", "actionCloseProgram",
+          "EditCut1", "EditCopy1", "EditPaste1", "EditDelete1", "actionCatalogOperations"})
+        EXPECT_TRUE(child<QAction>(name)->isEnabled()) << name;
+    for (const char* name : {"actionNewCatalog",
+                             "actionNewFromTemplate",
+                             "actionGroupSameLevel",
+                             "actionClientLevelBelow",
+                             "actionOpenCatalog",
+                             "actionSaveAll",
+                             "actionSaveBranch",
+                             "actionMoveUp",
+                             "actionCutElement",
+                             "actionPasteElement",
+                             "actionDeleteElement",
+                             "MenuItem86",
+                             "MenuItem109",
+                             "MenuItem110",
+                             "MenuItem155",
+                             "MenuItem152",
+                             "MenuItem153",
+                             "actionCreateCheckpoint",
+                             "MenuItem8",
+                             "MenuItem47",
+                             "MenuItem88"})
         EXPECT_FALSE(child<QAction>(name)->isEnabled()) << name;
-    for (const char* name : {"SpeedButton49", "SpeedButton50", "SpeedButton9", "SpeedButton31", "SpeedButton3",
-                             "SpeedButton2", "SpeedButton15", "SpeedButton19", "SpeedButton8", "SpeedButton10",
-                             "SpeedButton45"})
+    for (const char* name :
+         {"SpeedButton49", "SpeedButton50", "SpeedButton9", "SpeedButton31", "SpeedButton3", "SpeedButton2",
+          "SpeedButton15", "SpeedButton19", "SpeedButton8", "SpeedButton10", "SpeedButton45"})
         EXPECT_FALSE(child<QToolButton>(name)->isEnabled()) << name;
-    for (const char* name : {"SpeedButton5", "SpeedButton32", "SpeedButton20", "SpeedButton7", "SpeedButton11",
-                             "SpeedButton12", "SpeedButton14", "SpeedButton35", "SpeedButton38", "SpeedButton37",
-                             "SpeedButton4", "SpeedButton16"})
+    for (const char* name :
+         {"SpeedButton5", "SpeedButton32", "SpeedButton20", "SpeedButton7", "SpeedButton11", "SpeedButton12",
+          "SpeedButton14", "SpeedButton35", "SpeedButton38", "SpeedButton37", "SpeedButton4", "SpeedButton16"})
         EXPECT_TRUE(child<QToolButton>(name)->isEnabled()) << name;
     EXPECT_EQ(child<QAction>("EditCut1")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_X));
     EXPECT_EQ(child<QAction>("EditDelete1")->shortcut(), QKeySequence(Qt::Key_Delete));

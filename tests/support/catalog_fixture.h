@@ -68,7 +68,7 @@ private:
 inline QByteArray cardPayload(int client)
 {
     static const std::array<QByteArray, 12> samples = {
-        "Иванов-",      "Анна ",         "Сергеевич ", "+7 (912) 345-", "mail@example.ru/", "Москва, ",
+        "Иванов-",      "Анна ",           "Сергеевич ", "+7 (912) 345-", "mail@example.ru/", "Москва, ",
         "ул. Ленина, ", "ООО \"Вектор\" ", "Инженер ",   "Паспорт 45 ",   "12.04.19",         "http://site.ru/",
     };
     QByteArray card;
@@ -263,8 +263,12 @@ public:
     StreamBytes& element(char kind, const QByteArray& name, int level, qint64 id, qint64 refId = 0)
     {
         string(QByteArray(1, kind)).string(name).string("").string(QByteArray::number(level));
-        return string(QByteArray::number(id)).string(QByteArray::number(refId)).string("0").string("30.12.1899")
-            .string("0").string("-1");
+        return string(QByteArray::number(id))
+            .string(QByteArray::number(refId))
+            .string("0")
+            .string("30.12.1899")
+            .string("0")
+            .string("-1");
     }
     StreamBytes& attachment(char kind, const QByteArray& name, const QByteArray& payload)
     {

@@ -1,12 +1,13 @@
-// Core tests run inside a QCoreApplication with the test mode of the
-// standard paths, so nothing touches the user's real folders.
+// Core tests run inside a QCoreApplication with a home folder of their own.
+#include "support/test_home.h"
+
 #include <QCoreApplication>
-#include <QStandardPaths>
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv)
 {
-    QStandardPaths::setTestModeEnabled(true);
+    QTemporaryDir home;
+    corvane::testing::useOwnHome(home);
     QCoreApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -95,13 +95,11 @@ void Session::openCommandLineFile(const QString& path)
 {
     CatalogTree& tree = catalog_.tree();
     TreeNode* remembered = tree.selected();
-    try {
-        if (QFileInfo(path).suffix().toLower() == QStringLiteral("crvn")) {
-            openCatalogFile(path);
-            setCurrentFile(path);
-        }
-    } catch (const Error& error) {
-        host_.showError(error.message());
+    if (QFileInfo(path).suffix().toLower() == QStringLiteral("crvn")) {
+        // A file that cannot be read stops here: the start-up catalog stays
+        // untouched and unmodified.
+        openCatalogFile(path);
+        setCurrentFile(path);
     }
     catalog_.markModified();
     tree.select(remembered);

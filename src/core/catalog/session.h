@@ -58,7 +58,7 @@ public:
     // group "<Группа...>" is created and shown. The file name stays.
     void newEmptyCatalog();
     // Opens the file named on the command line into the start-up catalog.
-    // Errors reach the host's error box; the catalog stays as it was.
+    // Throws Error for a file that cannot be read; nothing changes then.
     void openCommandLineFile(const QString& path);
 
     // --- access code ---------------------------------------------------

@@ -10,6 +10,7 @@
 #include <QSaveFile>
 #include <QtEndian>
 #include <cstring>
+#include <vector>
 
 namespace corvane {
 namespace {
@@ -23,6 +24,48 @@ QByteArray stampBytes(qint64 stamp)
     qToLittleEndian<qint64>(stamp, bytes.data());
     return bytes;
 }
+
+// Deciphers and decompresses a file fed in order, block by block, so the
+// file itself never has to be held in memory next to its content.
+class FileDecoder
+{
+public:
+    FileDecoder(const QString& code, qint64 fileSize) : key_(code.toUtf8())
+    {
+        // The content is about as long as the file; a longer one grows.
+        plain_.reserve(qsizetype(fileSize + fileSize / 8 + 64));
+    }
+
+    // Deciphers data in place; it lies at the current file offset.
+    void feed(char* data, qsizetype size)
+    {
+        key_.apply(data, size, offset_);
+        decoder_.feed(data, size, plain_);
+        offset_ += size;
+    }
+
+    DecodedCatalogFile finish()
+    {
+        if (plain_.size() < kTrailerSize)
+            throw Error(QStringLiteral("содержимое короче служебной части (%1 байт из %2)")
+                            .arg(plain_.size())
+                            .arg(kTrailerSize));
+        DecodedCatalogFile decoded;
+        const char* trailer = plain_.constData() + plain_.size() - kTrailerSize;
+        decoded.codeMatches = std::memcmp(trailer + 8, trailer + 16, 8) == 0;
+        if (decoded.codeMatches) {
+            plain_.truncate(plain_.size() - kTrailerSize);
+            decoded.stream = std::move(plain_);
+        }
+        return decoded;
+    }
+
+private:
+    CipherKey key_;
+    RunLengthDecoder decoder_;
+    QByteArray plain_;
+    qint64 offset_ = 0;
+};
 
 } // namespace
 
@@ -50,29 +93,14 @@ QByteArray encodeCatalogFile(const QByteArray& stream, const QString& code, qint
 
 DecodedCatalogFile decodeCatalogFile(const QByteArray& fileBytes, const QString& code)
 {
-    const CipherKey key(code.toUtf8());
-    QByteArray plain;
-    plain.reserve(fileBytes.size() + fileBytes.size() / 2);
-    RunLengthDecoder decoder;
-    char block[kBlockSize];
+    FileDecoder decoder(code, fileBytes.size());
+    std::vector<char> block(static_cast<std::size_t>(kBlockSize));
     for (qsizetype offset = 0; offset < fileBytes.size(); offset += kBlockSize) {
         const qsizetype size = std::min(kBlockSize, fileBytes.size() - offset);
-        std::memcpy(block, fileBytes.constData() + offset, std::size_t(size));
-        key.apply(block, size, offset);
-        decoder.feed(block, size, plain);
+        std::memcpy(block.data(), fileBytes.constData() + offset, std::size_t(size));
+        decoder.feed(block.data(), size);
     }
-    if (plain.size() < kTrailerSize)
-        throw Error(QStringLiteral("содержимое короче служебной части (%1 байт из %2)")
-                        .arg(plain.size())
-                        .arg(kTrailerSize));
-    DecodedCatalogFile decoded;
-    const char* trailer = plain.constData() + plain.size() - kTrailerSize;
-    decoded.codeMatches = std::memcmp(trailer + 8, trailer + 16, 8) == 0;
-    if (decoded.codeMatches) {
-        plain.truncate(plain.size() - kTrailerSize);
-        decoded.stream = std::move(plain);
-    }
-    return decoded;
+    return decoder.finish();
 }
 
 void writeCatalogFile(const QString& path, const QByteArray& stream, const QString& code, qint64 stamp)
@@ -95,13 +123,22 @@ DecodedCatalogFile readCatalogFile(const QString& path, const QString& code)
     QFile file(path);
     if (!file.exists())
         throw Error(QStringLiteral("Файл \"%1\" не найден").arg(path));
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         throw Error(QStringLiteral("Не удалось открыть файл \"%1\": %2").arg(path, file.errorString()));
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw Error(QStringLiteral("Не удалось прочитать файл \"%1\": %2").arg(path, file.errorString()));
+    FileDecoder decoder(code, file.size());
+    // A hundred key periods per read: few system calls, and the buffer stays
+    // in the cache while it is deciphered and decompressed.
+    std::vector<char> buffer(std::size_t(kBlockSize) * 100);
+    for (;;) {
+        const qint64 size = file.read(buffer.data(), qint64(buffer.size()));
+        if (size < 0)
+            throw Error(QStringLiteral("Не удалось прочитать файл \"%1\": %2").arg(path, file.errorString()));
+        if (size == 0)
+            break;
+        decoder.feed(buffer.data(), qsizetype(size));
+    }
     try {
-        return decodeCatalogFile(bytes, code);
+        return decoder.finish();
     } catch (const Error& error) {
         throw error.withContext(QStringLiteral("Файл \"%1\" не является файлом каталога или поврежден").arg(path));
     }

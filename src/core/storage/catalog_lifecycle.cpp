@@ -40,8 +40,7 @@ bool isCatalogFileName(const QString& path)
 
 CatalogLifecycle::CatalogLifecycle(Session& session, Checkpoints& checkpoints, TreeEditor& editor, QObject* parent)
     : QObject(parent), session_(session), checkpoints_(checkpoints), editor_(editor)
-{
-}
+{}
 
 const std::vector<CatalogTemplate>& CatalogLifecycle::templates()
 {
@@ -74,7 +73,8 @@ QString CatalogLifecycle::templatePath(int number)
 QString CatalogLifecycle::changedQuestionText() const
 {
     return QStringLiteral("Данные каталога ") + kCrLf + QLatin1Char('"') +
-           Session::displayName(session_.currentFileName()) + QLatin1Char('"') + kCrLf + QStringLiteral("были изменены");
+           Session::displayName(session_.currentFileName()) + QLatin1Char('"') + kCrLf +
+           QStringLiteral("были изменены");
 }
 
 QString CatalogLifecycle::chooseFileToSave()
@@ -86,8 +86,8 @@ QString CatalogLifecycle::chooseFileToSave()
     if (QFileInfo::exists(path)) {
         Question question;
         question.panel = QStringLiteral("Panel24");
-        question.text = QStringLiteral("Файл с таким именем: ") + kCrLf + QLatin1Char('"') + Session::displayName(path) +
-                        QLatin1Char('"') + kCrLf + QStringLiteral("уже существует");
+        question.text = QStringLiteral("Файл с таким именем: ") + kCrLf + QLatin1Char('"') +
+                        Session::displayName(path) + QLatin1Char('"') + kCrLf + QStringLiteral("уже существует");
         question.items = {QStringLiteral("Перезаписать файл "), QStringLiteral("Отмена действия")};
         if (host.ask(question) != 0)
             return {};

@@ -27,8 +27,7 @@ constexpr qint64 kMaxInt64 = std::numeric_limits<qint64>::max();
 
 // Visits a branch in absolute order with each node's level, without asking
 // the tree for levels (that walks up to the root every time).
-template<typename Visitor>
-void forEachInBranch(TreeNode* root, int rootLevel, Visitor&& visit)
+template <typename Visitor> void forEachInBranch(TreeNode* root, int rootLevel, Visitor&& visit)
 {
     TreeNode* n = root;
     int level = rootLevel;
@@ -52,8 +51,7 @@ void forEachInBranch(TreeNode* root, int rootLevel, Visitor&& visit)
     }
 }
 
-template<typename Visitor>
-void forEachInTree(const CatalogTree& tree, Visitor&& visit)
+template <typename Visitor> void forEachInTree(const CatalogTree& tree, Visitor&& visit)
 {
     for (int row = 0; row < tree.rootCount(); ++row)
         forEachInBranch(tree.top()->child(row), 0, visit);
@@ -155,15 +153,14 @@ class StreamParser
 public:
     explicit StreamParser(const QByteArray& stream)
         : begin_(stream.constData()), at_(begin_), end_(begin_ + stream.size())
-    {
-    }
+    {}
 
     std::vector<StreamEntry> parse()
     {
         std::vector<StreamEntry> entries;
         for (;;) {
             const qsizetype kindAt = offset();
-            const Span kindString = string(QStringLiteral("вид записи"));
+            const Span kindString = string("вид записи");
             if (kindString.size == 1 && *kindString.data == '#')
                 break;
             if (kindString.size == 0)
@@ -174,20 +171,21 @@ public:
             entry.kind = *kindString.data;
             entry.element = kind::isElement(entry.kind);
             if (!entry.element && entries.empty())
-                fail(kindAt, QStringLiteral("приложение вида \"%1\" стоит раньше первого элемента").arg(shown(kindString)));
-            const Span name = string(QStringLiteral("наименование"));
+                fail(kindAt,
+                     QStringLiteral("приложение вида \"%1\" стоит раньше первого элемента").arg(shown(kindString)));
+            const Span name = string("наименование");
             entry.nameAt = name.data - begin_;
             entry.nameSize = qint32(name.size);
-            const Span text = string(QStringLiteral("текст"));
+            const Span text = string("текст");
             entry.textAt = text.data - begin_;
             entry.textSize = qint32(text.size);
             if (entry.element)
-                entry.level = qint32(number(QStringLiteral("уровень"), kMinInt32, kMaxInt32));
-            entry.id = number(QStringLiteral("Id"), kMinInt64, kMaxInt64);
-            entry.refId = number(QStringLiteral("RefId"), kMinInt64, kMaxInt64);
-            entry.limit = qint32(number(QStringLiteral("Limit"), kMinInt32, kMaxInt32));
+                entry.level = qint32(number("уровень", kMinInt32, kMaxInt32));
+            entry.id = number("Id", kMinInt64, kMaxInt64);
+            entry.refId = number("RefId", kMinInt64, kMaxInt64);
+            entry.limit = qint32(number("Limit", kMinInt32, kMaxInt32));
             entry.value = moment();
-            entry.flag = number(QStringLiteral("Flag"), kMinInt32, kMaxInt32) != 0;
+            entry.flag = number("Flag", kMinInt32, kMaxInt32) != 0;
             payload(entry);
             entries.push_back(entry);
         }
@@ -221,25 +219,26 @@ private:
         return text;
     }
 
-    Span string(const QString& item)
+    Span string(const char* item)
     {
         const qsizetype at = offset();
         if (remaining() < 4)
-            fail(at, QStringLiteral("данные оборвались до признака конца \"#\" (ожидалось: %1)").arg(item));
+            fail(at, QStringLiteral("данные оборвались до признака конца \"#\" (ожидалось: %1)")
+                         .arg(QString::fromUtf8(item)));
         const qint32 size = qFromLittleEndian<qint32>(at_);
         if (size < 0)
-            fail(at, QStringLiteral("отрицательная длина строки %1 (%2)").arg(size).arg(item));
+            fail(at, QStringLiteral("отрицательная длина строки %1 (%2)").arg(size).arg(QString::fromUtf8(item)));
         if (size > remaining() - 4)
             fail(at, QStringLiteral("длина строки %1 больше оставшихся данных, %2 байт (%3)")
                          .arg(size)
                          .arg(remaining() - 4)
-                         .arg(item));
+                         .arg(QString::fromUtf8(item)));
         const Span span{at_ + 4, size};
         at_ += 4 + size;
         return span;
     }
 
-    qint64 number(const QString& item, qint64 min, qint64 max)
+    qint64 number(const char* item, qint64 min, qint64 max)
     {
         const qsizetype at = offset();
         const Span digits = string(item);
@@ -247,14 +246,15 @@ private:
         const auto result = std::from_chars(digits.data, digits.data + digits.size, value);
         if (digits.size == 0 || result.ec != std::errc() || result.ptr != digits.data + digits.size || value < min ||
             value > max)
-            fail(at, QStringLiteral("%1 \"%2\" не является допустимым числом").arg(item, shown(digits)));
+            fail(at,
+                 QStringLiteral("%1 \"%2\" не является допустимым числом").arg(QString::fromUtf8(item), shown(digits)));
         return value;
     }
 
     double moment()
     {
         const qsizetype at = offset();
-        const Span text = string(QStringLiteral("Value"));
+        const Span text = string("Value");
         const QByteArrayView bytes(text.data, text.size);
         if (hasMoment_ && bytes == QByteArrayView(lastMomentText_))
             return lastMoment_;
@@ -270,7 +270,7 @@ private:
     void payload(StreamEntry& entry)
     {
         const qsizetype at = offset();
-        const qint64 size = number(QStringLiteral("размер данных"), -1, kMaxInt32);
+        const qint64 size = number("размер данных", -1, kMaxInt32);
         if (size > remaining())
             fail(at, QStringLiteral("размер данных %1 больше оставшихся данных, %2 байт").arg(size).arg(remaining()));
         entry.payloadSize = qint32(size);
@@ -294,8 +294,7 @@ class StreamGraft
 public:
     StreamGraft(Catalog& catalog, const QByteArray& stream)
         : catalog_(catalog), tree_(catalog.tree()), table_(catalog.table()), bytes_(stream.constData())
-    {
-    }
+    {}
 
     void apply(const std::vector<StreamEntry>& entries)
     {
@@ -443,8 +442,8 @@ private:
             record.id = 0;
             if (const int targetRecord = findElement(target, nodes, removed, firstElement)) {
                 tree_.setData(node, targetRecord);
-                tree_.setImage(node, table_[targetRecord].kind == kind::Client ? image::ClientAlias
-                                                                               : image::GroupAlias);
+                tree_.setImage(node,
+                               table_[targetRecord].kind == kind::Client ? image::ClientAlias : image::GroupAlias);
                 continue;
             }
             std::size_t end = i + 1;
@@ -503,29 +502,43 @@ QByteArray writeCatalogStream(const Catalog& catalog, StreamRange range)
 {
     const CatalogTree& tree = catalog.tree();
     const ElementTable& table = catalog.table();
-    QByteArray out;
-    StreamWriter writer(out);
-    auto writeNode = [&](const TreeNode* node, int level) {
-        const Tos& record = catalog.recordOf(node);
-        const bool alias = image::isAlias(node->image());
-        writer.record(record, level, alias);
-        if (!alias)
-            table.forEachInChain(Catalog::recordOfNode(node), [&](int i) { writer.record(table[i], {}, false); });
+    // Visits every record the range writes: each node's record, then its
+    // chain unless the node is an alias.
+    auto forEachRecord = [&](auto&& visit) {
+        auto node = [&](const TreeNode* n, int level) {
+            const bool alias = image::isAlias(n->image());
+            visit(catalog.recordOf(n), std::optional<int>(level), alias);
+            if (!alias)
+                table.forEachInChain(Catalog::recordOfNode(n), [&](int i) { visit(table[i], std::nullopt, false); });
+        };
+        TreeNode* selected = tree.selected();
+        switch (range) {
+        case StreamRange::Node:
+            if (selected)
+                node(selected, CatalogTree::level(selected));
+            break;
+        case StreamRange::Branch:
+            if (selected)
+                forEachInBranch(selected, CatalogTree::level(selected), node);
+            break;
+        case StreamRange::Tree:
+            forEachInTree(tree, node);
+            break;
+        }
     };
-    TreeNode* selected = tree.selected();
-    switch (range) {
-    case StreamRange::Node:
-        if (selected)
-            writeNode(selected, CatalogTree::level(selected));
-        break;
-    case StreamRange::Branch:
-        if (selected)
-            forEachInBranch(selected, CatalogTree::level(selected), writeNode);
-        break;
-    case StreamRange::Tree:
-        forEachInTree(tree, writeNode);
-        break;
-    }
+
+    // One cheap pass for an upper bound of the size, so the payloads are
+    // copied once instead of again on every reallocation of a growing buffer.
+    qint64 bound = 8;
+    forEachRecord([&](const Tos& record, std::optional<int>, bool) {
+        constexpr qint64 kItems = 10 * 4 + 1 + 5 * 20 + 24; // prefixes, kind, numbers, date-time
+        bound += kItems + 3 * (record.name.size() + record.text.size()) + (record.payload ? record.payload->size() : 0);
+    });
+    QByteArray out;
+    out.reserve(qsizetype(bound));
+    StreamWriter writer(out);
+    forEachRecord(
+        [&](const Tos& record, std::optional<int> level, bool alias) { writer.record(record, level, alias); });
     writer.string("#", 1);
     return out;
 }

@@ -62,7 +62,8 @@ TEST(CatalogFile, ContainerRoundTripsAndKnowsTheRightCode)
 TEST(CatalogFile, PlainContentIsStreamReservedAndStampTwice)
 {
     const QByteArray stream = "\x01\x00\x00\x00#";
-    const QByteArray file = encodeCatalogFile(QByteArray(stream.constData(), 5), QStringLiteral("A"), 0x1122334455667788LL);
+    const QByteArray file =
+        encodeCatalogFile(QByteArray(stream.constData(), 5), QStringLiteral("A"), 0x1122334455667788LL);
     QByteArray packed = file;
     CipherKey("A").apply(packed.data(), packed.size(), 0);
     QByteArray plain = decompressRunLength(packed);
@@ -109,7 +110,9 @@ TEST(CatalogFile, FailedWriteLeavesTheOldFileWhole)
     writeBytes(path, "old content");
 
     // A file size limit makes the write fail half-way, as a full disk would.
-    struct rlimit saved {};
+    struct rlimit saved
+    {
+    };
     getrlimit(RLIMIT_FSIZE, &saved);
     struct rlimit limited = saved;
     limited.rlim_cur = 4096;

@@ -94,10 +94,8 @@ TEST(CatalogLifecycle, EveryAnswerOfTheNeverSavedQuestion)
         bool saved;
     };
     const Case cases[] = {
-        {"save into a chosen file", 0, true, true, true},
-        {"save, but the dialog is cancelled", 0, false, false, false},
-        {"do not save", 1, false, true, false},
-        {"cancel", 2, false, false, false},
+        {"save into a chosen file", 0, true, true, true}, {"save, but the dialog is cancelled", 0, false, false, false},
+        {"do not save", 1, false, true, false},           {"cancel", 2, false, false, false},
         {"window closed", -1, false, false, false},
     };
     for (const Case& c : cases) {
@@ -111,8 +109,8 @@ TEST(CatalogLifecycle, EveryAnswerOfTheNeverSavedQuestion)
         EXPECT_EQ(f.host.questions[0].panel, QStringLiteral("Panel22"));
         EXPECT_EQ(f.host.questions[0].text, QStringLiteral("Данные каталога \r\n\"Новый\"\r\nбыли изменены"));
         EXPECT_EQ(QFile::exists(f.file(QStringLiteral("saved.crvn"))), c.saved) << c.what;
-        EXPECT_EQ(f.session.currentFileName(),
-                  c.saved ? f.file(QStringLiteral("saved.crvn")) : Session::kNewFileName) << c.what;
+        EXPECT_EQ(f.session.currentFileName(), c.saved ? f.file(QStringLiteral("saved.crvn")) : Session::kNewFileName)
+            << c.what;
         EXPECT_EQ(f.checkpointsOnDisk(), c.saved ? 1 : 0) << c.what;
     }
 }
@@ -316,9 +314,14 @@ TEST(CatalogLifecycle, CommandLineFileOpensMarkedModifiedWithACheckpoint)
     EXPECT_EQ(f.checkpointsOnDisk(), 1);
 
     LifecycleFixture g;
-    g.lifecycle.openCommandLineFile(g.file(QStringLiteral("missing.crvn")));
-    ASSERT_EQ(g.host.errors.size(), 1);
-    EXPECT_TRUE(g.host.errors[0].contains(QStringLiteral("missing.crvn")));
+    try {
+        g.lifecycle.openCommandLineFile(g.file(QStringLiteral("missing.crvn")));
+        ADD_FAILURE() << "a missing file opened";
+    } catch (const Error& error) {
+        EXPECT_TRUE(error.message().contains(QStringLiteral("missing.crvn")));
+    }
     EXPECT_EQ(g.names(), QStringLiteral("<Группа>"));
     EXPECT_EQ(g.session.currentFileName(), Session::kNewFileName);
+    EXPECT_FALSE(g.session.catalog().isModified());
+    EXPECT_EQ(g.checkpointsOnDisk(), 0);
 }

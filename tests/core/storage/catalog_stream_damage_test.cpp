@@ -1,8 +1,8 @@
 // Damaged catalog streams: every one is refused as a whole with the byte
 // where it went wrong, and the catalog it was read into stays exactly as it
 // was — no half-read branch, no records appended to the table.
-#include "storage/catalog_stream.h"
 #include "platform/error.h"
+#include "storage/catalog_stream.h"
 #include "support/catalog_fixture.h"
 #include "support/scripted_host.h"
 
@@ -106,7 +106,9 @@ struct Damage
 
 TEST_F(DamagedStreamTest, DamagedItemsAreRefusedWithTheirOffset)
 {
-    auto head = [](StreamBytes& s) { s.element('D', "Корень", 0, 101); };
+    auto head = [](StreamBytes& s) {
+        s.element('D', "Корень", 0, 101);
+    };
     auto badItem = [](int item, QByteArray value) {
         // An element whose item number `item` (from 1) holds `value`.
         return [item, value](StreamBytes& s) {
@@ -123,7 +125,10 @@ TEST_F(DamagedStreamTest, DamagedItemsAreRefusedWithTheirOffset)
         };
     };
     const std::vector<Damage> cases = {
-        {"empty stream", "оборвались", [](StreamBytes&) { return qsizetype(0); }},
+        {"empty stream", "оборвались",
+         [](StreamBytes&) {
+             return qsizetype(0);
+         }},
         {"no end marker", "оборвались",
          [&](StreamBytes& s) {
              head(s);

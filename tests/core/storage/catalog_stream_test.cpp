@@ -50,8 +50,8 @@ TEST(CatalogStreamWrite, UntouchedRootWritesElevenStrings)
     const QByteArray stream = writeCatalogStream(session.catalog(), StreamRange::Tree);
 
     const qint64 id = session.catalog().recordOf(session.catalog().tree().firstRoot()).id;
-    const std::vector<QByteArray> expected = {
-        "D", "<Группа>", "", "0", QByteArray::number(id), "0", "0", "30.12.1899", "0", "-1", "#"};
+    const std::vector<QByteArray> expected = {"D",          "<Группа>", "",   "0", QByteArray::number(id), "0", "0",
+                                              "30.12.1899", "0",        "-1", "#"};
     const auto items = streamItems(stream);
     ASSERT_EQ(items.size(), expected.size());
     for (std::size_t i = 0; i < items.size(); ++i)
@@ -309,15 +309,17 @@ TEST_F(CatalogStreamTest, ReadWithoutSelectionAddsARootNode)
 void buildVariedCatalog(Catalog& catalog, unsigned seed)
 {
     std::mt19937 random(seed);
-    auto pick = [&](int n) { return int(random() % unsigned(n)); };
+    auto pick = [&](int n) {
+        return int(random() % unsigned(n));
+    };
     const QStringList names = {
-        QStringLiteral("Иванов Иван"),  QStringLiteral("Ωμέγα ünïcödé"),          QStringLiteral("汉字 и 😀"),
-        QStringLiteral("две\r\nстроки"), QStringLiteral("<Клиент...>"),            QStringLiteral(""),
-        QStringLiteral("#"),            QStringLiteral("с \"кавычками\" и \\ / :"),
+        QStringLiteral("Иванов Иван"), QStringLiteral("Ωμέγα ünïcödé"),
+        QStringLiteral("汉字 и 😀"),    QStringLiteral("две\r\nстроки"),
+        QStringLiteral("<Клиент...>"), QStringLiteral(""),
+        QStringLiteral("#"),           QStringLiteral("с \"кавычками\" и \\ / :"),
     };
     const QString kinds = QStringLiteral("FICVHRT9WJAGx");
-    const std::vector<double> values = {0,
-                                        Regional::toValue(QDateTime(QDate(2012, 3, 5), QTime(14, 7, 9))),
+    const std::vector<double> values = {0, Regional::toValue(QDateTime(QDate(2012, 3, 5), QTime(14, 7, 9))),
                                         Regional::toValue(QDateTime(QDate(2031, 12, 31), QTime(0, 0))),
                                         Regional::toValue(QDateTime(QDate(1899, 12, 29), QTime(6, 0))),
                                         Regional::toValue(QDateTime(QDate(2000, 2, 29), QTime(23, 59, 59)))};
@@ -359,7 +361,8 @@ void buildVariedCatalog(Catalog& catalog, unsigned seed)
         record.refId = 0;
         record.limit = client ? 0 : pick(4);
         for (int a = pick(4); a > 0; --a) {
-            const int index = build.attach(node, kinds[pick(int(kinds.size()))].toLatin1(), names[pick(int(names.size()))]);
+            const int index =
+                build.attach(node, kinds[pick(int(kinds.size()))].toLatin1(), names[pick(int(names.size()))]);
             fill(catalog.table()[index]);
             catalog.table()[index].limit = pick(3);
         }
