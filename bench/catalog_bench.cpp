@@ -1,6 +1,7 @@
 // Opening and saving large catalogs: the stream writer and reader, the file
 // container (run-length code and cipher) and the session's commands end to
 // end, each for 10,000 and 100,000 clients with full cards and two notes.
+#include "catalog/images.h"
 #include "catalog/session.h"
 #include "storage/catalog_file.h"
 #include "storage/catalog_stream.h"
@@ -91,6 +92,51 @@ void readStream(benchmark::State& state)
     reportSize(state, data);
 }
 
+// Every client shown a second time in a group of favourites, half of them
+// in a group before the clients and half in one after: restoring aliases
+// must stay linear in the size of the tree.
+const QByteArray& aliasStream(int clients)
+{
+    static std::map<int, QByteArray> cache;
+    QByteArray& stream = cache[clients];
+    if (stream.isEmpty()) {
+        fixture::ScriptedHost host;
+        Catalog catalog(host);
+        fixture::buildClientCatalog(catalog, clients);
+        fixture::CatalogBuilder build(catalog);
+        TreeNode* root = catalog.tree().firstRoot();
+        TreeNode* before = build.group(root, QStringLiteral("Избранное"));
+        catalog.tree().move(before, root, 0);
+        TreeNode* after = build.group(root, QStringLiteral("Избранное 2"));
+        std::vector<TreeNode*> shown;
+        for (TreeNode* n = root; n; n = CatalogTree::nextInOrder(n)) {
+            if (n->image() == image::Client)
+                shown.push_back(n);
+        }
+        for (std::size_t i = 0; i < shown.size(); ++i)
+            build.alias(i % 2 ? after : before, shown[i]);
+        stream = writeCatalogStream(catalog, StreamRange::Tree);
+    }
+    return stream;
+}
+
+void readStreamWithAliases(benchmark::State& state)
+{
+    const QByteArray& stream = aliasStream(int(state.range(0)));
+    fixture::ScriptedHost host;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::unique_ptr<Catalog> catalog = startupCatalog(host);
+        state.ResumeTiming();
+        readCatalogStream(*catalog, stream);
+        state.PauseTiming();
+        catalog.reset();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(state.iterations() * stream.size());
+    state.counters["stream_MB"] = double(stream.size()) / 1e6;
+}
+
 void encodeFile(benchmark::State& state)
 {
     Prepared& data = prepared(int(state.range(0)));
@@ -156,6 +202,8 @@ BENCHMARK(writeStream)->Apply(sizes)->Arg(10'000);
 BENCHMARK(writeStream)->Apply(sizes)->Arg(100'000)->Iterations(3);
 BENCHMARK(readStream)->Apply(sizes)->Arg(10'000);
 BENCHMARK(readStream)->Apply(sizes)->Arg(100'000)->Iterations(3);
+BENCHMARK(readStreamWithAliases)->Apply(sizes)->Arg(10'000);
+BENCHMARK(readStreamWithAliases)->Apply(sizes)->Arg(100'000)->Iterations(3);
 BENCHMARK(encodeFile)->Apply(sizes)->Arg(10'000);
 BENCHMARK(encodeFile)->Apply(sizes)->Arg(100'000)->Iterations(3);
 BENCHMARK(decodeFile)->Apply(sizes)->Arg(10'000);

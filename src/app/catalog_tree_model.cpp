@@ -1,17 +1,25 @@
 #include "catalog_tree_model.h"
 
 #include "catalog/catalog_tree.h"
+#include "catalog/tree_editor.h"
+#include "platform/error.h"
 #include "tree_icons.h"
 
+#include <QMimeData>
+
 namespace corvane {
+
+const QString CatalogTreeModel::kNodeMimeType = QStringLiteral("application/x-corvane-tree-node");
 
 CatalogTreeModel::CatalogTreeModel(CatalogTree& tree, QObject* parent) : QAbstractItemModel(parent), tree_(tree)
 {
     connect(&tree_, &CatalogTree::aboutToInsert, this,
             [this](TreeNode* parent, int first, int last) { beginInsertRows(indexOf(parent), first, last); });
     connect(&tree_, &CatalogTree::inserted, this, [this] { endInsertRows(); });
-    connect(&tree_, &CatalogTree::aboutToRemove, this,
-            [this](TreeNode* parent, int first, int last) { beginRemoveRows(indexOf(parent), first, last); });
+    connect(&tree_, &CatalogTree::aboutToRemove, this, [this](TreeNode* parent, int first, int last) {
+        dragged_ = nullptr;
+        beginRemoveRows(indexOf(parent), first, last);
+    });
     connect(&tree_, &CatalogTree::removed, this, [this] { endRemoveRows(); });
     connect(&tree_, &CatalogTree::aboutToMove, this,
             [this](TreeNode* sourceParent, int sourceRow, TreeNode* destinationParent, int destinationRow) {
@@ -25,9 +33,12 @@ CatalogTreeModel::CatalogTreeModel(CatalogTree& tree, QObject* parent) : QAbstra
     });
     connect(&tree_, &CatalogTree::nodeChanged, this, [this](TreeNode* node) {
         const QModelIndex changed = indexOf(node);
-        emit dataChanged(changed, changed, {Qt::DisplayRole, Qt::DecorationRole, Qt::ToolTipRole});
+        emit dataChanged(changed, changed, {Qt::DisplayRole, Qt::EditRole, Qt::DecorationRole, Qt::ToolTipRole});
     });
-    connect(&tree_, &CatalogTree::aboutToReset, this, [this] { beginResetModel(); });
+    connect(&tree_, &CatalogTree::aboutToReset, this, [this] {
+        dragged_ = nullptr;
+        beginResetModel();
+    });
     connect(&tree_, &CatalogTree::reset, this, [this] { endResetModel(); });
 }
 
@@ -77,6 +88,7 @@ QVariant CatalogTreeModel::data(const QModelIndex& index, int role) const
         return {};
     switch (role) {
     case Qt::DisplayRole:
+    case Qt::EditRole:
     case Qt::ToolTipRole:
         return node->text();
     case Qt::DecorationRole:
@@ -90,7 +102,90 @@ Qt::ItemFlags CatalogTreeModel::flags(const QModelIndex& index) const
 {
     if (!index.isValid())
         return Qt::NoItemFlags;
-    return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (editor_)
+        flags |= Qt::ItemIsEditable | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled;
+    return flags;
+}
+
+bool CatalogTreeModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    TreeNode* node = nodeOf(index);
+    if (!editor_ || !node || role != Qt::EditRole || !value.canConvert<QString>())
+        return false;
+    const QString text = value.toString();
+    // The delegate commits on every Enter, changed or not; an unchanged
+    // label must keep a name whose line breaks the node shows as spaces.
+    if (text == node->text())
+        return true;
+    try {
+        editor_->renameInTree(node, text);
+    } catch (const Error& error) {
+        emit commandFailed(error.message());
+        return false;
+    }
+    return true;
+}
+
+bool CatalogTreeModel::setItemData(const QModelIndex&, const QMap<int, QVariant>&)
+{
+    return false;
+}
+
+QByteArray CatalogTreeModel::dragToken() const
+{
+    return QByteArray::number(reinterpret_cast<quintptr>(this), 16);
+}
+
+QStringList CatalogTreeModel::mimeTypes() const
+{
+    return {kNodeMimeType};
+}
+
+QMimeData* CatalogTreeModel::mimeData(const QModelIndexList& indexes) const
+{
+    TreeNode* node = indexes.size() == 1 ? nodeOf(indexes.first()) : nullptr;
+    if (!editor_ || !node)
+        return nullptr;
+    dragged_ = node;
+    auto* data = new QMimeData;
+    data->setData(kNodeMimeType, dragToken());
+    return data;
+}
+
+Qt::DropActions CatalogTreeModel::supportedDragActions() const
+{
+    return Qt::MoveAction;
+}
+
+Qt::DropActions CatalogTreeModel::supportedDropActions() const
+{
+    return Qt::MoveAction;
+}
+
+bool CatalogTreeModel::canDropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
+                                       const QModelIndex& parent) const
+{
+    if (!editor_ || !data || action != Qt::MoveAction || row != -1 || column > 0)
+        return false;
+    if (data->data(kNodeMimeType) != dragToken())
+        return false;
+    return TreeEditor::canDrop(dragged_, nodeOf(parent));
+}
+
+bool CatalogTreeModel::dropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
+                                    const QModelIndex& parent)
+{
+    if (!canDropMimeData(data, action, row, column, parent))
+        return false;
+    TreeNode* dragged = dragged_;
+    dragged_ = nullptr;
+    try {
+        return editor_->drop(dragged, nodeOf(parent));
+    } catch (const Error& error) {
+        emit commandFailed(error.message());
+        return false;
+    }
 }
 
 } // namespace corvane

@@ -2,13 +2,13 @@
 // three windows; the main window's first activation builds the start-up
 // catalog and opens the catalog file named on the command line.
 //   corvane [--no-splash] [FILE.crvn]
-#include "catalog/session.h"
 #include "desktop_host.h"
 #include "main_window.h"
 #include "operations_window.h"
 #include "splash_window.h"
 #include "tree_icons.h"
 #include "window_opacity.h"
+#include "workspace.h"
 
 #include <QApplication>
 #include <memory>
@@ -31,9 +31,9 @@ int main(int argc, char** argv)
     }
 
     DesktopHost host;
-    Session session(host);
+    Workspace workspace(host);
     WindowOpacity opacity;
-    MainWindow mainWindow(session, opacity);
+    MainWindow mainWindow(workspace, opacity);
     host.setWindows(&mainWindow, mainWindow.operationsWindow());
     mainWindow.setCommandLine(arguments);
     splashWindow.reset();

@@ -1,12 +1,14 @@
 #include "main_window.h"
 
 #include "attachment_window.h"
+#include "card_area.h"
 #include "catalog/session.h"
 #include "catalog_tree_model.h"
 #include "operations_window.h"
 #include "platform/error.h"
 #include "platform/host.h"
 #include "window_opacity.h"
+#include "workspace.h"
 
 #include <QCloseEvent>
 #include <QFontInfo>
@@ -15,7 +17,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
-#include <QPlainTextEdit>
 #include <QScreen>
 #include <QScrollArea>
 #include <QSlider>
@@ -51,8 +52,8 @@ QString hintText(const QString& hint)
 
 } // namespace
 
-MainWindow::MainWindow(Session& session, WindowOpacity& opacity, QWidget* parent)
-    : QMainWindow(parent), session_(session), opacity_(opacity)
+MainWindow::MainWindow(Workspace& workspace, WindowOpacity& opacity, QWidget* parent)
+    : QMainWindow(parent), workspace_(workspace), session_(workspace.session()), opacity_(opacity)
 {
     setObjectName(QStringLiteral("TForm1"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
@@ -70,17 +71,19 @@ MainWindow::MainWindow(Session& session, WindowOpacity& opacity, QWidget* parent
     bindMenuButtons();
     buildTray();
     connectSession();
+    // The other windows come after this one's widgets, so that a search by
+    // name finds the main window's own components first.
+    attachments_ = new AttachmentWindow(session_, opacity_, this);
+    operations_ = new OperationsWindow(session_, opacity_, this);
+    connect(operations_, &OperationsWindow::commandFailed, this,
+            [this](const QString& message) { session_.host().showError(message); });
+    connectCommands();
 
     resize(kStartWidth, kStartHeight);
     setMinimumSize(kMinimumWidth, kMinimumHeight);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
     setWindowOpacity(opacity_.mainAlpha() / 255.0);
-
-    attachments_ = new AttachmentWindow(session_, opacity_, this);
-    operations_ = new OperationsWindow(session_, opacity_, this);
-    connect(operations_, &OperationsWindow::commandFailed, this,
-            [this](const QString& message) { session_.host().showError(message); });
 
     updateActionState();
 }
@@ -278,8 +281,17 @@ QWidget* MainWindow::buildTreePanel()
     tree_->setHeaderHidden(true);
     tree_->setRootIsDecorated(true);
     tree_->setUniformRowHeights(true);
-    tree_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tree_->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
     tree_->setSelectionMode(QAbstractItemView::SingleSelection);
+    // A branch is dropped onto a node, never between nodes: over a node the
+    // drop always means "onto it".
+    tree_->setDragEnabled(true);
+    tree_->setAcceptDrops(true);
+    tree_->setDropIndicatorShown(true);
+    tree_->setDragDropMode(QAbstractItemView::InternalMove);
+    tree_->setDragDropOverwriteMode(true);
+    tree_->setDefaultDropAction(Qt::MoveAction);
+    tree_->setAutoExpandDelay(700);
     tree_->setContextMenuPolicy(Qt::CustomContextMenu);
     tree_->setIconSize(QSize(16, 16));
     tree_->header()->setStretchLastSection(false);
@@ -303,37 +315,11 @@ QWidget* MainWindow::buildCardArea()
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(8, 4, 8, 8);
     column->setSpacing(2);
-    auto* header = new QHBoxLayout;
-    header->setSpacing(6);
     outlineNumber_ = new QLabel(content);
     outlineNumber_->setObjectName(QStringLiteral("Label3"));
-    parentPath_ = new QLabel(content);
-    parentPath_->setObjectName(QStringLiteral("Label4"));
-    QPalette grey = parentPath_->palette();
-    grey.setColor(QPalette::WindowText, QColor(0x50, 0x60, 0x70));
-    parentPath_->setPalette(grey);
-    header->addWidget(outlineNumber_);
-    header->addWidget(parentPath_, 1);
-    column->addLayout(header);
-
-    nameLine_ = new QPlainTextEdit(content);
-    nameLine_->setObjectName(QStringLiteral("Memo1"));
-    QFont bold = nameLine_->font();
-    bold.setBold(true);
-    bold.setPointSizeF(bold.pointSizeF() * 1.1);
-    nameLine_->setFont(bold);
-    nameLine_->setReadOnly(true);
-    nameLine_->setLineWrapMode(QPlainTextEdit::NoWrap);
-    nameLine_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    nameLine_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    nameLine_->setContextMenuPolicy(Qt::CustomContextMenu);
-    column->addWidget(nameLine_);
-    sizeNameLine();
-
-    // The card and the attachment list take this place.
-    auto* card = new QWidget(content);
-    card->setObjectName(QStringLiteral("CardArea"));
-    column->addWidget(card, 1);
+    column->addWidget(outlineNumber_);
+    cardArea_ = new CardArea(workspace_, menu("PopupMenu5"), content);
+    column->addWidget(cardArea_, 1);
 
     scroll->setWidget(content);
     return scroll;
@@ -370,7 +356,6 @@ void MainWindow::connectSession()
     setWindowTitle(session_.caption());
     connect(&session_, &Session::captionChanged, this, &QWidget::setWindowTitle);
     connect(&session_, &Session::elementStatusChanged, elementPanel_, &QLabel::setText);
-    connect(&session_, &Session::elementShown, this, &MainWindow::showElement);
     const auto showModified = [this](bool modified) {
         modifiedPanel_->setText(modified ? QStringLiteral("Изменено") : QString());
     };
@@ -385,6 +370,9 @@ void MainWindow::connectSession()
     connect(&tree, &CatalogTree::aboutToMove, this, [this] { ++treeChanging_; });
     connect(&tree, &CatalogTree::aboutToReset, this, [this] { ++treeChanging_; });
     model_ = new CatalogTreeModel(tree, this);
+    model_->setEditor(&workspace_.editor());
+    connect(model_, &CatalogTreeModel::commandFailed, this,
+            [this](const QString& message) { session_.host().showError(message); });
     for (auto after : {&CatalogTree::inserted, &CatalogTree::removed})
         connect(&tree, after, this, [this] { --treeChanging_; });
     connect(&tree, &CatalogTree::moved, this, [this] { --treeChanging_; });
@@ -406,8 +394,6 @@ void MainWindow::connectSession()
             [this](const QModelIndex& index) { session_.catalog().tree().setExpanded(model_->nodeOf(index), false); });
     connect(tree_, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { menu("PopupMenu3")->popup(tree_->viewport()->mapToGlobal(at)); });
-    connect(nameLine_, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { menu("PopupMenu5")->popup(nameLine_->mapToGlobal(at)); });
 }
 
 void MainWindow::followSelection(TreeNode* node)
@@ -440,43 +426,10 @@ void MainWindow::nodeChosen(TreeNode* node)
     if (!node)
         return;
     runCommand([this, node] {
-        CatalogTree& tree = session_.catalog().tree();
-        tree.select(node);
         if (node->hasChildren())
-            tree.setExpanded(node, true);
-        session_.showElement();
+            session_.catalog().tree().setExpanded(node, true);
+        workspace_.editor().visit(node);
     });
-}
-
-QString MainWindow::parentPath(const TreeNode* node) const
-{
-    QStringList texts;
-    for (const TreeNode* n = node ? node->parent() : nullptr; n; n = n->parent())
-        texts.prepend(n->text());
-    return texts.join(QLatin1Char('/')).replace(QLatin1Char('/'), QLatin1Char(':'));
-}
-
-void MainWindow::showElement(int record)
-{
-    ControlsLiveOff off(session_);
-    const TreeNode* node = session_.catalog().tree().selected();
-    if (!node || record == 0) {
-        nameLine_->clear();
-        parentPath_->clear();
-        return;
-    }
-    QString name = session_.catalog().table()[record].name;
-    nameLine_->setPlainText(name.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
-    parentPath_->setText(parentPath(node));
-    sizeNameLine();
-}
-
-void MainWindow::sizeNameLine()
-{
-    const int lines = std::max(1, nameLine_->document()->blockCount());
-    const int frame = 2 * nameLine_->frameWidth();
-    const int margins = int(2 * nameLine_->document()->documentMargin());
-    nameLine_->setFixedHeight(lines * nameLine_->fontMetrics().lineSpacing() + frame + margins + 2);
 }
 
 void MainWindow::firstActivation(const QStringList& arguments)
@@ -484,9 +437,7 @@ void MainWindow::firstActivation(const QStringList& arguments)
     if (activated_)
         return;
     activated_ = true;
-    runCommand([this] { session_.buildStartupCatalog(); });
-    if (!arguments.isEmpty())
-        runCommand([this, &arguments] { session_.openCommandLineFile(arguments.first()); });
+    runCommand([this, &arguments] { workspace_.firstActivation(arguments.value(0)); });
     updateActionState();
 }
 
@@ -504,16 +455,6 @@ void MainWindow::changeEvent(QEvent* event)
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow() && !activated_)
         firstActivation(commandLine_);
-}
-
-void MainWindow::closeEvent(QCloseEvent* event)
-{
-    attachments_->close();
-    operations_->close();
-    if (tray_)
-        tray_->hide();
-    event->accept();
-    emit closed();
 }
 
 } // namespace corvane

@@ -1,7 +1,8 @@
-// MainWindow (TForm1): the catalog tree, the name line and card area, the
-// toolbars and menus, the status bar and the tray icon. It shows the
-// session's state and forwards the user's commands to it; the commands of
-// the shell itself (tray, transparency, help, about) live here.
+// MainWindow (TForm1): the catalog tree, the card area, the toolbars and
+// menus, the status bar and the tray icon. It shows the workspace's state and
+// forwards the user's commands to it (tree editing, undo, checkpoints, the
+// file commands); the commands of the shell itself (tray, transparency, help,
+// about) live here.
 #pragma once
 
 #include "tree_icons.h"
@@ -14,7 +15,6 @@
 class QAction;
 class QLabel;
 class QMenu;
-class QPlainTextEdit;
 class QSlider;
 class QSystemTrayIcon;
 class QToolButton;
@@ -23,17 +23,19 @@ class QTreeView;
 namespace corvane {
 
 class AttachmentWindow;
+class CardArea;
 class CatalogTreeModel;
 class OperationsWindow;
 class Session;
 class TreeNode;
 class WindowOpacity;
+class Workspace;
 
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
 public:
-    MainWindow(Session& session, WindowOpacity& opacity, QWidget* parent = nullptr);
+    MainWindow(Workspace& workspace, WindowOpacity& opacity, QWidget* parent = nullptr);
     ~MainWindow() override;
 
     // The arguments after the program name; the first one names a catalog
@@ -47,6 +49,7 @@ public:
     AttachmentWindow* attachmentWindow() const { return attachments_; }
     OperationsWindow* operationsWindow() const { return operations_; }
     CatalogTreeModel* treeModel() const { return model_; }
+    CardArea* cardArea() const { return cardArea_; }
 
     // Runs a command; a failure it throws reaches the error box and the
     // command simply stops.
@@ -81,9 +84,6 @@ private:
     void followExpansion(TreeNode* node, bool expanded);
     void restoreExpansion();
     void nodeChosen(TreeNode* node);
-    void showElement(int record);
-    QString parentPath(const TreeNode* node) const;
-    void sizeNameLine();
 
     // main_window_menus.cpp: menus, their items and which are enabled
     void buildMenus();
@@ -91,6 +91,16 @@ private:
     QAction* addItem(QMenu* menu, const char* name, const QString& caption, bool available = false);
     void bindMenuButtons();
     void updateActionState();
+
+    // main_window_commands.cpp: tree editing, undo, checkpoints, files
+    void connectCommands();
+    void bindCommand(const char* action, const std::function<void()>& command);
+    void bindButton(const char* button, const std::function<void()>& command);
+    void startTemplateCatalog();
+    void openCatalog();
+    QAction* action(const char* name) const;
+    // Below the create button, or where the create menu was last shown.
+    QPoint createMenuPlace() const;
 
     // main_window_shell.cpp: the shell's own commands
     void buildTray();
@@ -104,6 +114,7 @@ private:
     QToolButton* button(const char* name) const;
     QMenu* menu(const char* name) const;
 
+    Workspace& workspace_;
     Session& session_;
     WindowOpacity& opacity_;
     AttachmentWindow* attachments_ = nullptr;
@@ -111,9 +122,8 @@ private:
     CatalogTreeModel* model_ = nullptr;
 
     QTreeView* tree_ = nullptr;
-    QLabel* outlineNumber_ = nullptr;    // Label3
-    QLabel* parentPath_ = nullptr;       // Label4
-    QPlainTextEdit* nameLine_ = nullptr; // Memo1
+    QLabel* outlineNumber_ = nullptr; // Label3
+    CardArea* cardArea_ = nullptr;
     QLabel* modifiedPanel_ = nullptr;
     QLabel* elementPanel_ = nullptr;
     QSlider* transparency_ = nullptr;
@@ -121,11 +131,15 @@ private:
 
     QHash<QString, QToolButton*> buttons_;
     QHash<QString, QMenu*> menus_;
+    QHash<QString, QAction*> actions_; // the menu items by name
     // Commands whose components are not part of the program yet.
     QList<QAction*> pendingActions_;
 
     QStringList commandLine_;
+    QPoint createMenuAt_;
     bool activated_ = false;
+    // True while the close question is open: a second close waits for it.
+    bool askingToClose_ = false;
     // Above zero while the core changes the tree: the view then moves its
     // current index by itself, which is no choice of the user's.
     int treeChanging_ = 0;

@@ -2,7 +2,9 @@
 // place that decides which commands are available.
 #include "main_window.h"
 
+#include "catalog/tree_editor.h"
 #include "operations_window.h"
+#include "workspace.h"
 
 #include <QAction>
 #include <QMenu>
@@ -27,6 +29,7 @@ QAction* MainWindow::addItem(QMenu* menu, const char* name, const QString& capti
 {
     QAction* action = menu->addAction(caption);
     action->setObjectName(QString::fromLatin1(name));
+    actions_.insert(action->objectName(), action);
     if (!available)
         pendingActions_ << action;
     return action;
@@ -34,73 +37,59 @@ QAction* MainWindow::addItem(QMenu* menu, const char* name, const QString& capti
 
 void MainWindow::buildMenus()
 {
-    // Templates of new catalogs.
-    QMenu* templates = addMenu("PopupMenu16", QStringLiteral("Новый каталог по шаблону "));
-    templates->menuAction()->setObjectName(QStringLiteral("actionNewFromTemplate"));
-    pendingActions_ << templates->menuAction();
-    static const char* const templateNames[] = {
-        "База личных контактов",
-        "Регистрация участников мероприятия",
-        "Структура организации ",
-        "Контроль договоров",
-        "Контроль клиентов",
-        "Контроль проектов",
-        "Виртуальная пропускная система",
-        "Виртуальная визитная карточка",
-        "Распределение клиентов по группам",
-        "Распределение клиентов по местам",
-        "Контроль записи на прием",
-        "Библиотечный каталог",
-        "Досье (индивидуальные карты)",
-        "Медицинские карты",
-        "Пользователи корпоративной сети",
-        "Генеалогическое дерево семьи",
-    };
-    static const int templateNumbers[] = {1, 2, 3, 4, 15, 5, 6, 16, 7, 8, 9, 10, 11, 12, 13, 14};
-    for (int i = 0; i < 16; ++i) {
-        const QByteArray name = "actionTemplate" + QByteArray::number(templateNumbers[i]);
-        addItem(templates, name.constData(), QString::fromUtf8(templateNames[i]));
+    // The templates menu pops up by itself once "Новый каталог по шаблону "
+    // has cleared the catalog; it is no submenu of the create menu.
+    QMenu* templates = addMenu("PopupMenu16");
+    for (const CatalogTemplate& entry : CatalogLifecycle::templates()) {
+        const QByteArray name = "actionTemplate" + QByteArray::number(entry.number);
+        QAction* item = addItem(templates, name.constData(), entry.caption, true);
+        const int number = entry.number;
+        connect(item, &QAction::triggered, this,
+                [this, number] { runCommand([this, number] { workspace_.lifecycle().openTemplate(number); }); });
     }
     addItem(templates, "actionCancelTemplate", QStringLiteral("Отмена создания каталога по шаблону"), true);
 
     QMenu* create = addMenu("PopupMenu13");
-    addItem(create, "actionNewCatalog", QStringLiteral("Новый каталог "));
-    create->addMenu(templates);
+    addItem(create, "actionNewCatalog", QStringLiteral("Новый каталог "), true);
+    addItem(create, "actionNewFromTemplate", QStringLiteral("Новый каталог по шаблону "), true);
     QMenu* newGroup = create->addMenu(QStringLiteral("Новая группа"));
     newGroup->setObjectName(QStringLiteral("menuNewGroup"));
-    addItem(newGroup, "actionGroupSameLevel", QStringLiteral("На текущем уровне"));
-    addItem(newGroup, "actionGroupLevelBelow", QStringLiteral("На уровне ниже"));
-    addItem(newGroup, "actionGroupLevelAbove", QStringLiteral("На уровне выше"));
+    addItem(newGroup, "actionGroupSameLevel", QStringLiteral("На текущем уровне"), true);
+    addItem(newGroup, "actionGroupLevelBelow", QStringLiteral("На уровне ниже"), true);
+    addItem(newGroup, "actionGroupLevelAbove", QStringLiteral("На уровне выше"), true);
     QMenu* newClient = create->addMenu(QStringLiteral("Новый клиент"));
     newClient->setObjectName(QStringLiteral("menuNewClient"));
-    addItem(newClient, "actionClientSameLevel", QStringLiteral("Новый клиент на текущем уровне"));
-    addItem(newClient, "actionClientLevelBelow", QStringLiteral("Новый клиент на уровне ниже"));
+    addItem(newClient, "actionClientSameLevel", QStringLiteral("Новый клиент на текущем уровне"), true);
+    addItem(newClient, "actionClientLevelBelow", QStringLiteral("Новый клиент на уровне ниже"), true);
 
     QMenu* open = addMenu("PopupMenu17");
-    addItem(open, "actionOpenCatalog", QStringLiteral("Открытие нового каталога "));
-    addItem(open, "actionAttachCatalog", QStringLiteral("Присоединение нового каталога к открытому"));
+    addItem(open, "actionOpenCatalog", QStringLiteral("Открытие нового каталога "), true);
+    addItem(open, "actionAttachCatalog", QStringLiteral("Присоединение нового каталога к открытому"), true);
 
     QMenu* save = addMenu("PopupMenu7");
-    addItem(save, "actionSaveAll", QStringLiteral("Сохранить все"));
-    addItem(save, "actionSaveAllAs", QStringLiteral("Сохранить все как..."));
-    addItem(save, "actionSaveElement", QStringLiteral("Сохранить только текущий элемент "));
-    addItem(save, "actionSaveBranch", QStringLiteral("Сохранить содержимое ветки (текущий элемент и все подчиненные)"));
+    addItem(save, "actionSaveAll", QStringLiteral("Сохранить все"), true);
+    addItem(save, "actionSaveAllAs", QStringLiteral("Сохранить все как..."), true);
+    addItem(save, "actionSaveElement", QStringLiteral("Сохранить только текущий элемент "), true);
+    addItem(save, "actionSaveBranch", QStringLiteral("Сохранить содержимое ветки (текущий элемент и все подчиненные)"),
+            true);
+    // Whether the selected node has children is read when the menu opens.
+    connect(save, &QMenu::aboutToShow, this, &MainWindow::updateActionState);
 
     QMenu* structure = addMenu("PopupMenu3", QStringLiteral("Операции с каталогом"));
     structure->menuAction()->setObjectName(QStringLiteral("actionCatalogOperations"));
     QMenu* move = structure->addMenu(QStringLiteral("Переместить"));
     move->setObjectName(QStringLiteral("menuMove"));
-    addItem(move, "actionMoveFirst", QStringLiteral("В начало"));
-    addItem(move, "actionMoveUp", QStringLiteral("Вверх"));
-    addItem(move, "actionMoveDown", QStringLiteral("Вниз"));
-    addItem(move, "actionMoveLast", QStringLiteral("В конец"));
-    addItem(move, "actionMoveLevelUp", QStringLiteral("На уровень выше"));
-    addItem(move, "actionMoveLevelDown", QStringLiteral("На уровень ниже"));
-    addItem(structure, "actionCutElement", QStringLiteral("Вырезать"));
-    addItem(structure, "actionCopyElement", QStringLiteral("Копировать"));
-    addItem(structure, "actionPasteElement", QStringLiteral("Вставить"));
-    addItem(structure, "actionDuplicateElement", QStringLiteral("Дублировать"));
-    addItem(structure, "actionDeleteElement", QStringLiteral("Удалить"));
+    addItem(move, "actionMoveFirst", QStringLiteral("В начало"), true);
+    addItem(move, "actionMoveUp", QStringLiteral("Вверх"), true);
+    addItem(move, "actionMoveDown", QStringLiteral("Вниз"), true);
+    addItem(move, "actionMoveLast", QStringLiteral("В конец"), true);
+    addItem(move, "actionMoveLevelUp", QStringLiteral("На уровень выше"), true);
+    addItem(move, "actionMoveLevelDown", QStringLiteral("На уровень ниже"), true);
+    addItem(structure, "actionCutElement", QStringLiteral("Вырезать"), true);
+    addItem(structure, "actionCopyElement", QStringLiteral("Копировать"), true);
+    addItem(structure, "actionPasteElement", QStringLiteral("Вставить"), true);
+    addItem(structure, "actionDuplicateElement", QStringLiteral("Дублировать"), true);
+    addItem(structure, "actionDeleteElement", QStringLiteral("Удалить"), true);
 
     QMenu* functions = addMenu("PopupMenu11");
     addItem(functions, "MenuItem86", QStringLiteral("Контроль по электронным пропускам"));
@@ -116,8 +105,8 @@ void MainWindow::buildMenus()
     functions->addMenu(structure);
     QMenu* checkpoints = functions->addMenu(QStringLiteral("Контрольные точки "));
     checkpoints->setObjectName(QStringLiteral("menuCheckpoints"));
-    addItem(checkpoints, "actionCreateCheckpoint", QStringLiteral("Создать контрольную точку"));
-    addItem(checkpoints, "actionRestoreCheckpoint", QStringLiteral("Восстановить из контрольной точки"));
+    addItem(checkpoints, "actionCreateCheckpoint", QStringLiteral("Создать контрольную точку"), true);
+    addItem(checkpoints, "actionRestoreCheckpoint", QStringLiteral("Восстановить из контрольной точки"), true);
 
     QMenu* help = addMenu("PopupMenu14", QStringLiteral("Справка"));
     help->menuAction()->setObjectName(QStringLiteral("actionHelpMenu"));
@@ -148,7 +137,9 @@ void MainWindow::buildMenus()
     addItem(attach, "MenuItem96", QStringLiteral("Параметр (контроль значения некоторой величины)"));
     addItem(attach, "MenuItem104", QStringLiteral("Планируемая работа "));
     addItem(attach, "MenuItem154", QStringLiteral("Ассоциативный признак "));
-    attach->addSeparator()->setObjectName(QStringLiteral("MenuItem20"));
+    QAction* separator = attach->addSeparator();
+    separator->setObjectName(QStringLiteral("MenuItem20"));
+    actions_.insert(separator->objectName(), separator);
     addItem(attach, "MenuItem26", QStringLiteral("Вырезанное или скопированное вложение"));
 
     QMenu* attachmentOperations = addMenu("PopupMenu2");
@@ -221,7 +212,13 @@ void MainWindow::bindMenuButtons()
     for (const auto& opener : openers) {
         QToolButton* b = button(opener.button);
         QMenu* m = menu(opener.menu);
-        connect(b, &QToolButton::clicked, this, [b, m] { m->popup(b->mapToGlobal(QPoint(0, b->height()))); });
+        const bool create = m == menu("PopupMenu13");
+        connect(b, &QToolButton::clicked, this, [this, b, m, create] {
+            const QPoint at = b->mapToGlobal(QPoint(0, b->height()));
+            if (create)
+                createMenuAt_ = at;
+            m->popup(at);
+        });
     }
     connect(button("SpeedButton4"), &QToolButton::clicked, this, &MainWindow::hideToTray);
     static const struct
@@ -240,20 +237,21 @@ void MainWindow::bindMenuButtons()
 
 void MainWindow::updateActionState()
 {
-    for (QAction* action : std::as_const(pendingActions_))
-        action->setEnabled(false);
-    // Open, search and the tree's editing commands arrive with their own
-    // components.
-    for (const char* name : {"SpeedButton31", "SpeedButton3", "SpeedButton2", "SpeedButton15", "SpeedButton19",
-                             "SpeedButton8", "SpeedButton10", "SpeedButton45"})
-        button(name)->setEnabled(false);
-    // No visit history and no undo snapshot are kept yet.
-    button("SpeedButton49")->setEnabled(false);
-    button("SpeedButton50")->setEnabled(false);
-    button("SpeedButton9")->setEnabled(false);
+    for (QAction* pending : std::as_const(pendingActions_))
+        pending->setEnabled(false);
+    // The catalog search arrives with its own component.
+    button("SpeedButton3")->setEnabled(false);
+
+    const TreeEditor& editor = workspace_.editor();
+    button("SpeedButton49")->setEnabled(editor.history().canGoBack());
+    button("SpeedButton50")->setEnabled(editor.history().canGoForward());
+    button("SpeedButton9")->setEnabled(workspace_.checkpoints().canUndo());
+    action("actionPasteElement")->setEnabled(editor.canPaste());
+    action("actionSaveBranch")->setEnabled(workspace_.lifecycle().canSaveBranch());
+
     // The attachment clipboard is empty: its paste entry stays out of sight.
     for (const char* name : {"MenuItem20", "MenuItem26"})
-        menu("PopupMenu1")->findChild<QAction*>(QString::fromLatin1(name))->setVisible(false);
+        action(name)->setVisible(false);
 }
 
 } // namespace corvane

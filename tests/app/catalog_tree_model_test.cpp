@@ -1,13 +1,18 @@
 // The tree model adapter: Qt's model checker watches every change, and after
 // each one the model must show exactly the core tree, with persistent
-// indexes still on their nodes.
+// indexes still on their nodes. With the tree editor it renames nodes in
+// place and takes drops only where a branch may go.
 #include "catalog/catalog_tree.h"
 #include "catalog/images.h"
 #include "catalog_tree_model.h"
+#include "support/catalog_fixture.h"
+#include "support/scripted_host.h"
 #include "tree_icons.h"
+#include "workspace.h"
 
 #include <QAbstractItemModelTester>
 #include <QIcon>
+#include <QMimeData>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
@@ -193,6 +198,121 @@ TEST_F(CatalogTreeModelTest, TextAndImageChangesRepaintTheirRow)
         EXPECT_EQ(signal[0].value<QModelIndex>(), model->indexOf(a2));
     EXPECT_EQ(model->indexOf(a2).data().toString(), QStringLiteral("A2 full"));
     EXPECT_NE(model->indexOf(a2).data(Qt::DecorationRole).value<QIcon>().cacheKey(), before);
+}
+
+// A model over a workspace's catalog, with the editor behind it.
+class CatalogTreeEditingTest : public ::testing::Test
+{
+public:
+    CatalogTreeEditingTest()
+    {
+        corvane::testing::CatalogBuilder build(catalog());
+        a = build.group(nullptr, QStringLiteral("A"));
+        a1 = build.client(a, QStringLiteral("A1"));
+        a2 = build.group(a, QStringLiteral("A2"));
+        a2x = build.client(a2, QStringLiteral("A2x"));
+        b = build.group(nullptr, QStringLiteral("B"));
+        catalog().clearModified();
+        model.setEditor(&workspace.editor());
+    }
+
+    Catalog& catalog() { return workspace.session().catalog(); }
+    QStringList dump()
+    {
+        QStringList lines;
+        for (TreeNode* n : catalog().tree().nodesInOrder())
+            lines << QString(CatalogTree::level(n) * 2, ' ') + n->text();
+        return lines;
+    }
+
+    corvane::testing::ScriptedHost host;
+    Workspace workspace{host};
+    TreeNode *a, *a1, *a2, *a2x, *b;
+    CatalogTreeModel model{workspace.session().catalog().tree()};
+    QAbstractItemModelTester tester{&model, QAbstractItemModelTester::FailureReportingMode::Fatal};
+};
+
+TEST_F(CatalogTreeEditingTest, LabelEditsRenameTheElementThroughTheEditor)
+{
+    CatalogTreeModel readOnly(catalog().tree());
+    EXPECT_FALSE(readOnly.flags(readOnly.indexOf(a1)) & Qt::ItemIsEditable);
+    EXPECT_FALSE(readOnly.setData(readOnly.indexOf(a1), QStringLiteral("X")));
+    const Qt::ItemFlags flags = model.flags(model.indexOf(a1));
+    EXPECT_TRUE(flags & Qt::ItemIsEditable);
+    EXPECT_TRUE(flags & Qt::ItemIsDragEnabled);
+    EXPECT_TRUE(flags & Qt::ItemIsDropEnabled);
+
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    EXPECT_FALSE(model.setData(model.indexOf(a1), QStringLiteral("X"), Qt::DisplayRole));
+    EXPECT_FALSE(catalog().isModified());
+    EXPECT_TRUE(model.setData(model.indexOf(a1), QStringLiteral("Петров")));
+    EXPECT_EQ(a1->text(), QStringLiteral("Петров"));
+    EXPECT_EQ(catalog().recordOf(a1).name, QStringLiteral("Петров"));
+    EXPECT_EQ(model.indexOf(a1).data(Qt::EditRole).toString(), QStringLiteral("Петров"));
+    EXPECT_TRUE(catalog().isModified());
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_EQ(changed[0][0].value<QModelIndex>(), model.indexOf(a1));
+
+    // A label confirmed unchanged keeps the line breaks of a two-line name.
+    catalog().clearModified();
+    workspace.editor().renameInTree(a2, QStringLiteral("Отдел\r\nпродаж"));
+    catalog().clearModified();
+    EXPECT_EQ(a2->text(), QStringLiteral("Отдел продаж"));
+    EXPECT_TRUE(model.setData(model.indexOf(a2), QStringLiteral("Отдел продаж")));
+    EXPECT_EQ(catalog().recordOf(a2).name, QStringLiteral("Отдел\r\nпродаж"));
+    EXPECT_FALSE(catalog().isModified());
+
+    // After a move the view "clears" the dragged items: nothing may change.
+    QMap<int, QVariant> empty{{Qt::DisplayRole, QVariant()}, {Qt::EditRole, QVariant()}};
+    EXPECT_FALSE(model.setItemData(model.indexOf(b), empty));
+    EXPECT_EQ(b->text(), QStringLiteral("B"));
+}
+
+TEST_F(CatalogTreeEditingTest, ADropLandsOnlyOnANodeOutsideTheDraggedBranch)
+{
+    std::unique_ptr<QMimeData> drag(model.mimeData({model.indexOf(a)}));
+    ASSERT_NE(drag, nullptr);
+    EXPECT_EQ(model.mimeTypes(), QStringList(CatalogTreeModel::kNodeMimeType));
+    EXPECT_TRUE(drag->hasFormat(CatalogTreeModel::kNodeMimeType));
+    QMimeData foreign;
+    foreign.setData(CatalogTreeModel::kNodeMimeType, "someone else's");
+
+    const struct
+    {
+        const char* what;
+        const QMimeData* data;
+        Qt::DropAction action;
+        int row;
+        TreeNode* target;
+        bool accepted;
+    } cases[] = {
+        {"onto itself", drag.get(), Qt::MoveAction, -1, a, false},
+        {"onto its child", drag.get(), Qt::MoveAction, -1, a2, false},
+        {"onto its grandchild", drag.get(), Qt::MoveAction, -1, a2x, false},
+        {"onto the empty area", drag.get(), Qt::MoveAction, -1, nullptr, false},
+        {"between two nodes", drag.get(), Qt::MoveAction, 0, b, false},
+        {"as a copy", drag.get(), Qt::CopyAction, -1, b, false},
+        {"from another model", &foreign, Qt::MoveAction, -1, b, false},
+        {"onto another node", drag.get(), Qt::MoveAction, -1, b, true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(model.canDropMimeData(c.data, c.action, c.row, -1, model.indexOf(c.target)), c.accepted) << c.what;
+
+    const QStringList before = dump();
+    EXPECT_FALSE(model.dropMimeData(drag.get(), Qt::MoveAction, -1, -1, model.indexOf(a2x)));
+    EXPECT_EQ(dump(), before);
+
+    EXPECT_TRUE(model.dropMimeData(drag.get(), Qt::MoveAction, -1, -1, model.indexOf(b)));
+    EXPECT_EQ(dump(), QStringList({"B", "  A", "    A1", "    A2", "      A2x"}));
+    EXPECT_EQ(b->lastChild(), a);
+    // The drag is over: the same data drops nothing a second time.
+    EXPECT_FALSE(model.canDropMimeData(drag.get(), Qt::MoveAction, -1, -1, model.indexOf(a1)));
+
+    // A node removed while it is being dragged cannot land anywhere.
+    drag.reset(model.mimeData({model.indexOf(a1)}));
+    EXPECT_TRUE(model.canDropMimeData(drag.get(), Qt::MoveAction, -1, -1, model.indexOf(a2x)));
+    catalog().tree().remove(a1);
+    EXPECT_FALSE(model.canDropMimeData(drag.get(), Qt::MoveAction, -1, -1, model.indexOf(a2x)));
 }
 
 TEST(TreeIconsTest, EveryTreeImageHasItsOwnIconAndOthersShareTheFallback)

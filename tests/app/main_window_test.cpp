@@ -11,6 +11,7 @@
 #include "support/catalog_fixture.h"
 #include "support/scripted_host.h"
 #include "window_opacity.h"
+#include "workspace.h"
 
 #include <QAction>
 #include <QApplication>
@@ -48,9 +49,10 @@ protected:
     CatalogTree& tree() { return session.catalog().tree(); }
 
     corvane::testing::ScriptedHost host;
-    Session session{host};
+    Workspace workspace{host};
+    Session& session = workspace.session();
     WindowOpacity opacity;
-    MainWindow window{session, opacity};
+    MainWindow window{workspace, opacity};
 };
 
 TEST_F(MainWindowTest, StartsWithAnEmptyCatalogWhoseRootIsAGroup)
@@ -288,39 +290,46 @@ TEST_F(MainWindowTest, MenusHoldTheirItemsInOrder)
 TEST_F(MainWindowTest, OnlyTheCommandsThatExistAreAvailable)
 {
     window.firstActivation({});
-    for (const char* name :
-         {"actionEncryption", "actionManual", "actionSite", "actionAbout", "actionRestore", "actionCloseProgram",
-          "EditCut1", "EditCopy1", "EditPaste1", "EditDelete1", "actionCatalogOperations"})
-        EXPECT_TRUE(child<QAction>(name)->isEnabled()) << name;
-    for (const char* name : {"actionNewCatalog",
+    for (const char* name : {"actionEncryption",
+                             "actionManual",
+                             "actionSite",
+                             "actionAbout",
+                             "actionRestore",
+                             "actionCloseProgram",
+                             "EditCut1",
+                             "EditCopy1",
+                             "EditPaste1",
+                             "EditDelete1",
+                             "actionCatalogOperations",
+                             "actionNewCatalog",
                              "actionNewFromTemplate",
+                             "actionTemplate1",
+                             "actionCancelTemplate",
                              "actionGroupSameLevel",
                              "actionClientLevelBelow",
                              "actionOpenCatalog",
+                             "actionAttachCatalog",
                              "actionSaveAll",
-                             "actionSaveBranch",
+                             "actionSaveElement",
                              "actionMoveUp",
                              "actionCutElement",
-                             "actionPasteElement",
+                             "actionCopyElement",
+                             "actionDuplicateElement",
                              "actionDeleteElement",
-                             "MenuItem86",
-                             "MenuItem109",
-                             "MenuItem110",
-                             "MenuItem155",
-                             "MenuItem152",
-                             "MenuItem153",
                              "actionCreateCheckpoint",
-                             "MenuItem8",
-                             "MenuItem47",
-                             "MenuItem88"})
+                             "actionRestoreCheckpoint"})
+        EXPECT_TRUE(child<QAction>(name)->isEnabled()) << name;
+    // Nothing copied, a root without children, and the parts still to come.
+    for (const char* name :
+         {"actionPasteElement", "actionSaveBranch", "MenuItem86", "MenuItem109", "MenuItem110", "MenuItem155",
+          "MenuItem152", "MenuItem153", "MenuItem8", "MenuItem10", "MenuItem47", "MenuItem88"})
         EXPECT_FALSE(child<QAction>(name)->isEnabled()) << name;
-    for (const char* name :
-         {"SpeedButton49", "SpeedButton50", "SpeedButton9", "SpeedButton31", "SpeedButton3", "SpeedButton2",
-          "SpeedButton15", "SpeedButton19", "SpeedButton8", "SpeedButton10", "SpeedButton45"})
+    for (const char* name : {"SpeedButton49", "SpeedButton50", "SpeedButton9", "SpeedButton3"})
         EXPECT_FALSE(child<QToolButton>(name)->isEnabled()) << name;
-    for (const char* name :
-         {"SpeedButton5", "SpeedButton32", "SpeedButton20", "SpeedButton7", "SpeedButton11", "SpeedButton12",
-          "SpeedButton14", "SpeedButton35", "SpeedButton38", "SpeedButton37", "SpeedButton4", "SpeedButton16"})
+    for (const char* name : {"SpeedButton5", "SpeedButton31", "SpeedButton32", "SpeedButton20", "SpeedButton7",
+                             "SpeedButton11", "SpeedButton12", "SpeedButton14", "SpeedButton35", "SpeedButton38",
+                             "SpeedButton37", "SpeedButton4", "SpeedButton2", "SpeedButton15", "SpeedButton19",
+                             "SpeedButton8", "SpeedButton10", "SpeedButton45", "SpeedButton16"})
         EXPECT_TRUE(child<QToolButton>(name)->isEnabled()) << name;
     EXPECT_EQ(child<QAction>("EditCut1")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_X));
     EXPECT_EQ(child<QAction>("EditDelete1")->shortcut(), QKeySequence(Qt::Key_Delete));

@@ -25,7 +25,9 @@ QByteArray writeCatalogStream(const Catalog& catalog, StreamRange range);
 // nodes are rebuilt. The whole stream is checked before anything changes:
 // a damaged stream throws Error (what was wrong and at which byte) and leaves
 // the tree and the table exactly as they were. Afterwards the node selected
-// before is selected again.
+// before is selected again (its parent when the read dropped it as an alias
+// without target). Without a selection the first element becomes a new
+// root-level node.
 void readCatalogStream(Catalog& catalog, const QByteArray& stream);
 
 } // namespace corvane

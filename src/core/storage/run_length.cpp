@@ -4,6 +4,8 @@
 #include "run_length.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 namespace corvane {
@@ -15,6 +17,36 @@ namespace {
 qsizetype encodedBound(qsizetype size)
 {
     return size + size / 2 + 8;
+}
+
+// How many bytes from in on are literal: none equal to the byte before it
+// (previous for the first). Most catalog content is text, so both
+// directions copy such stretches whole; eight bytes are compared at once.
+qsizetype literalLength(const unsigned char* in, const unsigned char* end, unsigned char previous)
+{
+    if (in == end || *in == previous)
+        return 0;
+    qsizetype n = 1;
+    if constexpr (std::endian::native == std::endian::little) {
+        constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+        constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
+        while (end - in - n >= 8) {
+            std::uint64_t here;
+            std::uint64_t before;
+            std::memcpy(&here, in + n, 8);
+            std::memcpy(&before, in + n - 1, 8);
+            const std::uint64_t same = here ^ before; // a zero byte where a byte repeats
+            // The lowest flagged byte is exact; a borrow can only flag
+            // bytes above it.
+            const std::uint64_t zero = (same - kOnes) & ~same & kHighs;
+            if (zero)
+                return n + std::countr_zero(zero) / 8;
+            n += 8;
+        }
+    }
+    while (in + n != end && in[n] != in[n - 1])
+        ++n;
+    return n;
 }
 
 } // namespace
@@ -37,6 +69,17 @@ void RunLengthEncoder::feed(const char* data, qsizetype size, QByteArray& out)
         counter = 0;
     }
     while (in != end) {
+        if (counter == 0) {
+            const qsizetype literal = literalLength(in, end, previous);
+            if (literal > 0) {
+                std::memcpy(o, in, std::size_t(literal));
+                o += literal;
+                in += literal;
+                previous = in[-1];
+                if (in == end)
+                    break;
+            }
+        }
         const unsigned char byte = *in++;
         if (byte == previous) {
             ++counter;
@@ -105,10 +148,13 @@ void RunLengthDecoder::feed(const char* data, qsizetype size, QByteArray& out)
             }
             *o++ = byte;
             previous = byte;
-            // Most content is literal: stay in this loop until a byte repeats.
-            while (in != end && *in != previous) {
-                previous = *in++;
-                *o++ = previous;
+            if (const qsizetype literal =
+                    literalLength(reinterpret_cast<const unsigned char*>(in),
+                                  reinterpret_cast<const unsigned char*>(end), static_cast<unsigned char>(previous))) {
+                std::memcpy(o, in, std::size_t(literal));
+                o += literal;
+                in += literal;
+                previous = in[-1];
             }
             break;
         case State::Count: {

@@ -11,7 +11,6 @@
 
 #include <QCryptographicHash>
 #include <QFile>
-#include <QFileInfo>
 #include <QStringDecoder>
 #include <QTimeZone>
 #include <QtEndian>
@@ -81,7 +80,8 @@ private:
     {
         if (line <= 0)
             throw Error(QStringLiteral("Описание шаблона \"%1\": %2").arg(sourceName_, what));
-        throw Error(QStringLiteral("Описание шаблона \"%1\", строка %2: %3").arg(sourceName_).arg(line).arg(what));
+        throw Error(
+            QStringLiteral("Описание шаблона \"%1\", строка %2: %3").arg(sourceName_, QString::number(line), what));
     }
 
     void splitLines(const QByteArray& source)
@@ -196,7 +196,9 @@ private:
         if (line.indent != 0)
             fail(line.number, QStringLiteral("корневая группа пишется без отступа"));
         if (rootSeen_)
-            fail(line.number, QStringLiteral("второй элемент без отступа: у шаблона одна корневая группа"));
+            fail(line.number,
+                 QStringLiteral("строка без отступа после корневой группы: у шаблона одна корневая группа, "
+                                "ее поля и элементы пишутся с отступом"));
         if (key != kGroup)
             fail(line.number, QStringLiteral("описание начинается с корневой группы (\"группа: Наименование\")"));
         if (value.isEmpty())
@@ -221,8 +223,8 @@ private:
         bool ok = false;
         const int k = numberText.trimmed().toInt(&ok);
         if (!ok || k < 1 || k > CardEditor::kFieldCount)
-            fail(line,
-                 QStringLiteral("номер поля \"%1\" не число от 1 до %2").arg(numberText).arg(CardEditor::kFieldCount));
+            fail(line, QStringLiteral("номер поля \"%1\" не число от 1 до %2")
+                           .arg(numberText, QString::number(CardEditor::kFieldCount)));
         if (isProgramField(k))
             fail(line, QStringLiteral("поле %1 (регистрационный код или дата) заполняет программа").arg(k));
         if (owner.fields.count(k))
@@ -290,9 +292,8 @@ private:
                 fail(a.line, QStringLiteral("элемент \"%1\" не описан").arg(a.title));
             if (found->second.size() > 1)
                 fail(a.line, QStringLiteral("элементов с наименованием \"%1\" несколько (строки %2 и %3)")
-                                 .arg(a.title)
-                                 .arg(found->second[0]->line)
-                                 .arg(found->second[1]->line));
+                                 .arg(a.title, QString::number(found->second[0]->line),
+                                      QString::number(found->second[1]->line)));
             const TemplateSource::Element* target = found->second.front();
             if (target == &e)
                 fail(a.line, QStringLiteral("элемент ссылается сам на себя"));
@@ -458,7 +459,7 @@ TemplateSource TemplateSource::parse(const QByteArray& source, const QString& so
 
 TemplateSource TemplateSource::readFile(const QString& path)
 {
-    return parse(readSource(path), QFileInfo(path).fileName());
+    return parse(readSource(path), path);
 }
 
 void TemplateSource::buildInto(Session& session) const
@@ -479,7 +480,7 @@ void TemplateSource::buildInto(Session& session) const
 void TemplateSource::generateFile(const QString& sourcePath, const QString& outPath)
 {
     const QByteArray bytes = readSource(sourcePath);
-    const TemplateSource source = parse(bytes, QFileInfo(sourcePath).fileName());
+    const TemplateSource source = parse(bytes, sourcePath);
     FixedClockHost host(generatorClock(bytes));
     Session session(host);
     source.buildInto(session);

@@ -61,9 +61,8 @@ TEST(CatalogFile, ContainerRoundTripsAndKnowsTheRightCode)
 
 TEST(CatalogFile, PlainContentIsStreamReservedAndStampTwice)
 {
-    const QByteArray stream = "\x01\x00\x00\x00#";
-    const QByteArray file =
-        encodeCatalogFile(QByteArray(stream.constData(), 5), QStringLiteral("A"), 0x1122334455667788LL);
+    const QByteArray stream("\x01\x00\x00\x00#", 5);
+    const QByteArray file = encodeCatalogFile(stream, QStringLiteral("A"), 0x1122334455667788LL);
     QByteArray packed = file;
     CipherKey("A").apply(packed.data(), packed.size(), 0);
     QByteArray plain = decompressRunLength(packed);
@@ -138,7 +137,7 @@ TEST(CatalogFile, WriteIntoReadOnlyFolderThrowsAndKeepsTheFile)
     const QString path = dir.filePath(QStringLiteral("каталог.crvn"));
     writeBytes(path, "old content");
     QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
-    EXPECT_THROW(writeCatalogFile(path, "\x01\x00\x00\x00#", QStringLiteral("CRVN"), 1), Error);
+    EXPECT_THROW(writeCatalogFile(path, QByteArray("\x01\x00\x00\x00#", 5), QStringLiteral("CRVN"), 1), Error);
     QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     EXPECT_EQ(readBytes(path), QByteArray("old content"));
 }

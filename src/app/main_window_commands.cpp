@@ -1,0 +1,153 @@
+// The catalog commands of the main window: tree editing and the visit
+// history, undo and checkpoints, the file commands with the templates, and
+// the save question when the window closes. Each one forwards to the
+// workspace through runCommand, so a failure ends in the error box.
+#include "main_window.h"
+
+#include "attachment_window.h"
+#include "catalog/session.h"
+#include "catalog/tos.h"
+#include "operations_window.h"
+#include "workspace.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QSystemTrayIcon>
+#include <QToolButton>
+
+namespace corvane {
+
+QAction* MainWindow::action(const char* name) const
+{
+    return actions_.value(QString::fromLatin1(name));
+}
+
+void MainWindow::bindCommand(const char* name, const std::function<void()>& command)
+{
+    connect(action(name), &QAction::triggered, this, [this, command] { runCommand(command); });
+}
+
+void MainWindow::bindButton(const char* name, const std::function<void()>& command)
+{
+    connect(button(name), &QToolButton::clicked, this, [this, command] { runCommand(command); });
+}
+
+void MainWindow::connectCommands()
+{
+    TreeEditor& editor = workspace_.editor();
+    Checkpoints& checkpoints = workspace_.checkpoints();
+    CatalogLifecycle& lifecycle = workspace_.lifecycle();
+
+    using Place = TreeEditor::Place;
+    const struct
+    {
+        const char* action;
+        const char* button;
+        char kind;
+        Place place;
+    } creators[] = {
+        {"actionGroupSameLevel", "SpeedButton2", kind::Group, Place::CurrentLevel},
+        {"actionGroupLevelBelow", "SpeedButton15", kind::Group, Place::LevelBelow},
+        {"actionGroupLevelAbove", "SpeedButton19", kind::Group, Place::LevelAbove},
+        {"actionClientSameLevel", "SpeedButton8", kind::Client, Place::CurrentLevel},
+        {"actionClientLevelBelow", "SpeedButton10", kind::Client, Place::LevelBelow},
+    };
+    for (const auto& creator : creators) {
+        const auto create = [&editor, kind = creator.kind, place = creator.place] {
+            editor.createElement(kind, place);
+        };
+        bindCommand(creator.action, create);
+        bindButton(creator.button, create);
+    }
+
+    const struct
+    {
+        const char* action;
+        void (TreeEditor::*command)();
+    } structure[] = {
+        {"actionMoveFirst", &TreeEditor::moveToFirst},   {"actionMoveUp", &TreeEditor::moveUp},
+        {"actionMoveDown", &TreeEditor::moveDown},       {"actionMoveLast", &TreeEditor::moveToLast},
+        {"actionMoveLevelUp", &TreeEditor::moveLevelUp}, {"actionMoveLevelDown", &TreeEditor::moveLevelDown},
+        {"actionCutElement", &TreeEditor::cut},          {"actionCopyElement", &TreeEditor::copy},
+        {"actionPasteElement", &TreeEditor::paste},      {"actionDuplicateElement", &TreeEditor::duplicate},
+        {"actionDeleteElement", &TreeEditor::remove},
+    };
+    for (const auto& entry : structure)
+        bindCommand(entry.action, [&editor, command = entry.command] { (editor.*command)(); });
+    bindButton("SpeedButton45", [&editor] { editor.remove(); });
+    bindButton("SpeedButton49", [&editor] { editor.goBack(); });
+    bindButton("SpeedButton50", [&editor] { editor.goForward(); });
+
+    connect(&editor, &TreeEditor::outlineChanged, outlineNumber_, &QLabel::setText);
+    connect(&editor, &TreeEditor::leavingElement, attachments_, &QWidget::hide);
+    connect(&editor, &TreeEditor::historyChanged, this, &MainWindow::updateActionState);
+    connect(&editor, &TreeEditor::pasteAvailableChanged, this, &MainWindow::updateActionState);
+    connect(&checkpoints, &Checkpoints::undoAvailableChanged, this, &MainWindow::updateActionState);
+    connect(&session_.catalog().tree(), &CatalogTree::selectionChanged, this, &MainWindow::updateActionState);
+
+    bindButton("SpeedButton9", [&checkpoints] { checkpoints.undo(); });
+    bindCommand("actionCreateCheckpoint", [&checkpoints] { checkpoints.makeCheckpointAndTell(); });
+    bindCommand("actionRestoreCheckpoint", [&checkpoints] { checkpoints.restoreFromCheckpoint(); });
+
+    bindCommand("actionNewCatalog", [&lifecycle] { lifecycle.newCatalog(); });
+    bindCommand("actionNewFromTemplate", [this] { startTemplateCatalog(); });
+    bindButton("SpeedButton31", [this] { openCatalog(); });
+    bindCommand("actionOpenCatalog", [&lifecycle] { lifecycle.openNewCatalog(); });
+    bindCommand("actionAttachCatalog", [&lifecycle] { lifecycle.openFiles(); });
+    bindCommand("actionSaveAll", [&lifecycle] { lifecycle.saveAll(); });
+    bindCommand("actionSaveAllAs", [&lifecycle] { lifecycle.saveAllAs(); });
+    bindCommand("actionSaveElement", [&lifecycle] { lifecycle.saveCurrentElement(); });
+    bindCommand("actionSaveBranch", [&lifecycle] { lifecycle.saveBranch(); });
+}
+
+QPoint MainWindow::createMenuPlace() const
+{
+    if (!createMenuAt_.isNull())
+        return createMenuAt_;
+    const QToolButton* create = button("SpeedButton5");
+    return create->mapToGlobal(QPoint(0, create->height()));
+}
+
+void MainWindow::startTemplateCatalog()
+{
+    if (workspace_.lifecycle().startTemplateCatalog())
+        menu("PopupMenu16")->popup(createMenuPlace());
+}
+
+void MainWindow::openCatalog()
+{
+    if (workspace_.lifecycle().openOffersMenu()) {
+        const QToolButton* open = button("SpeedButton31");
+        menu("PopupMenu17")->popup(open->mapToGlobal(QPoint(0, open->height())));
+        return;
+    }
+    workspace_.lifecycle().openFiles();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    // The question is modal; a second close meanwhile (the tray's "Закрыть
+    // Corvane") must not ask again or close behind the user's back.
+    if (askingToClose_) {
+        event->ignore();
+        return;
+    }
+    bool mayClose = false;
+    askingToClose_ = true;
+    runCommand([this, &mayClose] { mayClose = workspace_.lifecycle().mayClose(); });
+    askingToClose_ = false;
+    if (!mayClose) {
+        event->ignore();
+        return;
+    }
+    attachments_->close();
+    operations_->close();
+    if (tray_)
+        tray_->hide();
+    event->accept();
+    emit closed();
+}
+
+} // namespace corvane
