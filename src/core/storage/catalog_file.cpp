@@ -46,6 +46,10 @@ public:
 
     DecodedCatalogFile finish()
     {
+        // A wrong code can decode a real catalog to fewer bytes than the
+        // trailer; only a file that is itself that short cannot hold one.
+        if (plain_.size() < kTrailerSize && offset_ >= kTrailerSize)
+            return DecodedCatalogFile{};
         if (plain_.size() < kTrailerSize)
             throw Error(QStringLiteral("содержимое короче служебной части (%1 байт из %2)")
                             .arg(plain_.size())

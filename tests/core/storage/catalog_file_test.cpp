@@ -1,5 +1,7 @@
 // Catalog files: the container around the stream (trailer, code check,
 // atomic writing) and the session's open and save commands end to end.
+#include "catalog/id_generator.h"
+#include "catalog/images.h"
 #include "catalog/session.h"
 #include "platform/error.h"
 #include "storage/catalog_file.h"
@@ -99,6 +101,26 @@ TEST(CatalogFile, ShortOrMissingFilesAreClearErrors)
             EXPECT_TRUE(error.message().contains(path)) << error.message().toStdString();
             EXPECT_TRUE(error.message().contains(QStringLiteral("служебной части"))) << error.message().toStdString();
         }
+    }
+}
+
+TEST(CatalogFile, WrongCodeOnTheSmallestCatalogIsAWrongCodeNotADamagedFile)
+{
+    // The smallest catalog the program writes: one root with an empty name.
+    // Deciphered with a wrong code, its content can come out shorter than
+    // the trailer; that must still read as a wrong code.
+    ScriptedHost host;
+    Catalog tiny(host);
+    tiny.tree().select(tiny.tree().addChild(nullptr, QString(), image::Group, tiny.newElementRecord()));
+    const QByteArray stream = writeCatalogStream(tiny, StreamRange::Tree);
+    for (const QDateTime& moment : {QDateTime(QDate(2012, 3, 5), QTime(14, 7, 9)), QDateTime(QDate(2026, 12, 13), QTime(0, 0))}) {
+        const qint64 stamp = IdGenerator::formula(moment, QPoint(0, 0));
+        const QByteArray file = encodeCatalogFile(stream, QStringLiteral("CRVN"), stamp);
+        for (const char* wrong : {"A", "B", "ABCD", "zz", "Код", "0000000000", "\x01"}) {
+            const DecodedCatalogFile decoded = decodeCatalogFile(file, QString::fromUtf8(wrong));
+            EXPECT_FALSE(decoded.codeMatches) << wrong;
+        }
+        EXPECT_TRUE(decodeCatalogFile(file, QStringLiteral("CRVN")).codeMatches);
     }
 }
 
