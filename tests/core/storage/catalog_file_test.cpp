@@ -104,24 +104,25 @@ TEST(CatalogFile, ShortOrMissingFilesAreClearErrors)
     }
 }
 
-TEST(CatalogFile, WrongCodeOnTheSmallestCatalogIsAWrongCodeNotADamagedFile)
+TEST(CatalogFile, ContentShorterThanTheTrailerFromAWholeFileIsAWrongCode)
 {
-    // The smallest catalog the program writes: one root with an empty name.
-    // Deciphered with a wrong code, its content can come out shorter than
-    // the trailer; that must still read as a wrong code.
-    ScriptedHost host;
-    Catalog tiny(host);
-    tiny.tree().select(tiny.tree().addChild(nullptr, QString(), image::Group, tiny.newElementRecord()));
-    const QByteArray stream = writeCatalogStream(tiny, StreamRange::Tree);
-    for (const QDateTime& moment : {QDateTime(QDate(2012, 3, 5), QTime(14, 7, 9)), QDateTime(QDate(2026, 12, 13), QTime(0, 0))}) {
-        const qint64 stamp = IdGenerator::formula(moment, QPoint(0, 0));
-        const QByteArray file = encodeCatalogFile(stream, QStringLiteral("CRVN"), stamp);
-        for (const char* wrong : {"A", "B", "ABCD", "zz", "Код", "0000000000", "\x01"}) {
-            const DecodedCatalogFile decoded = decodeCatalogFile(file, QString::fromUtf8(wrong));
-            EXPECT_FALSE(decoded.codeMatches) << wrong;
-        }
-        EXPECT_TRUE(decodeCatalogFile(file, QStringLiteral("CRVN")).codeMatches);
-    }
+    // Deciphered with a wrong code, the bytes of a small catalog can
+    // decompress to less than the trailer (runs with count 0 add nothing).
+    // A file long enough to hold a trailer is then taken as a wrong code, so
+    // the user is asked for the right one instead of being told the file is
+    // damaged.
+    const QString code = QStringLiteral("не тот");
+    QByteArray file;
+    for (int i = 0; i < 12; ++i)
+        file.append("xx\0", 3); // each triple decodes to one byte
+    CipherKey(code.toUtf8()).apply(file.data(), file.size(), 0);
+    ASSERT_GE(file.size(), 24);
+    QByteArray check = file;
+    CipherKey(code.toUtf8()).apply(check.data(), check.size(), 0);
+    ASSERT_LT(decompressRunLength(check).size(), 24);
+    DecodedCatalogFile decoded;
+    EXPECT_NO_THROW(decoded = decodeCatalogFile(file, code));
+    EXPECT_FALSE(decoded.codeMatches);
 }
 
 TEST(CatalogFile, FailedWriteLeavesTheOldFileWhole)
