@@ -24,7 +24,7 @@ namespace {
 
 QString sourceOf(int number)
 {
-    return QStringLiteral(CORVANE_TEST_DATA "/../../data/templates/sb_%1.txt").arg(number);
+    return QStringLiteral(CORVANE_SOURCE_DIR "/data/templates/sb_%1.txt").arg(number);
 }
 
 QByteArray bytesOf(const QString& path)
