@@ -163,18 +163,26 @@ void TreeEditor::copy()
     emit pasteAvailableChanged(true);
 }
 
-void TreeEditor::selectAfterRemoval(int absoluteIndex)
+void TreeEditor::removeSelectedBranch(const std::function<void()>& whenTreeEmptied)
 {
-    CatalogTree& tree = session_.catalog().tree();
-    tree.select(tree.nodeAtAbsoluteIndex(std::max(absoluteIndex - 1, 0)));
+    Catalog& catalog = session_.catalog();
+    CatalogTree& tree = catalog.tree();
+    TreeNode* node = tree.selected();
+    const int index = tree.absoluteIndex(node);
+    TreeNode* parent = node->parent();
+    tree.remove(node);
+    if (tree.isEmpty()) {
+        whenTreeEmptied();
+        return;
+    }
+    tree.select(tree.nodeAtAbsoluteIndex(std::max(index - 1, 0)));
+    catalog.updateGroupImage(parent);
 }
 
 void TreeEditor::cut()
 {
     Catalog& catalog = session_.catalog();
-    CatalogTree& tree = catalog.tree();
-    TreeNode* node = tree.selected();
-    if (!node)
+    if (!catalog.tree().selected())
         return;
     {
         ControlsLiveOff off(session_);
@@ -183,16 +191,10 @@ void TreeEditor::cut()
         checkpoints_.saveUndoSnapshot();
         clipboard_ = writeCatalogStream(catalog, StreamRange::Branch);
         catalog.markModified();
-        const int index = tree.absoluteIndex(node);
-        TreeNode* parent = node->parent();
-        tree.remove(node);
-        if (!tree.isEmpty()) {
-            selectAfterRemoval(index);
-            catalog.updateGroupImage(parent);
-        } else {
+        removeSelectedBranch([&] {
             catalog.table().reset();
             appendElement(kind::Group, nullptr);
-        }
+        });
     }
     emit pasteAvailableChanged(true);
     session_.showElement();
@@ -233,26 +235,15 @@ void TreeEditor::duplicate()
 
 void TreeEditor::remove()
 {
-    Catalog& catalog = session_.catalog();
-    CatalogTree& tree = catalog.tree();
-    TreeNode* node = tree.selected();
-    if (!node)
+    if (!session_.catalog().tree().selected())
         return;
     {
         ControlsLiveOff off(session_);
         checkpoints_.saveUndoSnapshot();
-        const int index = tree.absoluteIndex(node);
-        TreeNode* parent = node->parent();
-        tree.remove(node);
-        if (!tree.isEmpty()) {
-            selectAfterRemoval(index);
-            catalog.updateGroupImage(parent);
-        } else {
-            session_.newEmptyCatalog();
-        }
+        removeSelectedBranch([this] { session_.newEmptyCatalog(); });
     }
     session_.showElement();
-    catalog.markModified();
+    session_.catalog().markModified();
 }
 
 void TreeEditor::renameInTree(TreeNode* node, const QString& text)

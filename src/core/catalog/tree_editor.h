@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 #include <QObject>
+#include <functional>
 #include <optional>
 
 namespace corvane {
@@ -82,7 +83,9 @@ signals:
 private:
     TreeNode* appendElement(char kind, TreeNode* parent);
     void afterMove(TreeNode* node);
-    void selectAfterRemoval(int absoluteIndex);
+    // Removes the selected node's branch and selects the node before it in
+    // absolute order; whenTreeEmptied runs instead when nothing is left.
+    void removeSelectedBranch(const std::function<void()>& whenTreeEmptied);
     void recordVisit(TreeNode* node);
     void showPosition(int position);
 
