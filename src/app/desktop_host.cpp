@@ -80,16 +80,30 @@ QStringList DesktopHost::chooseFilesToOpen(const FileDialogOptions& options)
 
 QString DesktopHost::chooseFileToSave(const FileDialogOptions& options)
 {
-    // A fresh dialog each time, so the file name field starts empty. The
-    // core asks its own question before it replaces a file.
-    QFileDialog dialog(mainWindow_, options.title, options.directory, options.filter);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    // A fresh dialog each time, so the file name field starts empty unless a
+    // name is proposed. The core asks its own question before it replaces a
+    // file.
     QString suffix = options.defaultSuffix;
     if (suffix.startsWith(QLatin1Char('.')))
         suffix.remove(0, 1);
+    // A bare name in place of the folder proposes a file name: it is
+    // selected in the dialog, with its extension so the user sees the whole
+    // name, and the dialog opens in its usual folder.
+    QString folder = options.directory;
+    QString proposed;
+    if (!folder.isEmpty() && !folder.contains(QLatin1Char('/')) && !folder.contains(QLatin1Char('\\'))) {
+        proposed = folder;
+        folder.clear();
+        if (!suffix.isEmpty() && !proposed.endsWith(QLatin1Char('.') + suffix, Qt::CaseInsensitive))
+            proposed += QLatin1Char('.') + suffix;
+    }
+    QFileDialog dialog(mainWindow_, options.title, folder, options.filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
     dialog.setDefaultSuffix(suffix);
+    if (!proposed.isEmpty())
+        dialog.selectFile(proposed);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return QString();
     return dialog.selectedFiles().constFirst();

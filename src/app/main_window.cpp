@@ -1,5 +1,6 @@
 #include "main_window.h"
 
+#include "attachment_list_view.h"
 #include "attachment_window.h"
 #include "card_area.h"
 #include "catalog/session.h"
@@ -7,6 +8,8 @@
 #include "operations_window.h"
 #include "platform/error.h"
 #include "platform/host.h"
+#include "search_bar.h"
+#include "text_tools.h"
 #include "window_opacity.h"
 #include "workspace.h"
 
@@ -73,11 +76,19 @@ MainWindow::MainWindow(Workspace& workspace, WindowOpacity& opacity, QWidget* pa
     connectSession();
     // The other windows come after this one's widgets, so that a search by
     // name finds the main window's own components first.
-    attachments_ = new AttachmentWindow(session_, opacity_, this);
+    attachments_ = new AttachmentWindow(workspace_, opacity_, this);
     operations_ = new OperationsWindow(session_, opacity_, this);
+    attachments_->setOperationsWindow(operations_);
     connect(operations_, &OperationsWindow::commandFailed, this,
             [this](const QString& message) { session_.host().showError(message); });
     connectCommands();
+    // The text tools: PopupMenu10 is offered from the text controls' menu and
+    // from "Функции", and writes into whichever target took the focus last.
+    textTools_ = new TextTools(workspace_, menu("PopupMenu10"), operations_, this);
+    menu("PopupMenu5")->addMenu(menu("PopupMenu10"));
+    menu("PopupMenu11")->addMenu(menu("PopupMenu10"));
+    textTools_->followCardArea(cardArea_);
+    attachments_->setTextTools(textTools_);
 
     resize(kStartWidth, kStartHeight);
     setMinimumSize(kMinimumWidth, kMinimumHeight);
@@ -227,6 +238,8 @@ QWidget* MainWindow::buildMainToolbar()
     bar->addWidget(label, 0, Qt::AlignHCenter);
     bar->addWidget(transparency_);
     row->addLayout(bar);
+    // Opened by "Поиск" below the buttons; the panel grows to make room.
+    new SearchBar(workspace_.search(), panel, button("SpeedButton3"));
     return panel;
 }
 
@@ -319,7 +332,8 @@ QWidget* MainWindow::buildCardArea()
     outlineNumber_->setObjectName(QStringLiteral("Label3"));
     column->addWidget(outlineNumber_);
     cardArea_ = new CardArea(workspace_, menu("PopupMenu5"), content);
-    column->addWidget(cardArea_, 1);
+    // The attachment list stands beside the card, behind a splitter.
+    column->addWidget(new AttachmentListView(workspace_, cardArea_, menu("PopupMenu1"), menu("PopupMenu2"), content), 1);
 
     scroll->setWidget(content);
     return scroll;
@@ -394,6 +408,18 @@ void MainWindow::connectSession()
             [this](const QModelIndex& index) { session_.catalog().tree().setExpanded(model_->nodeOf(index), false); });
     connect(tree_, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { menu("PopupMenu3")->popup(tree_->viewport()->mapToGlobal(at)); });
+
+    // The tree turns yellow while a link's target is picked in it.
+    const auto treeColour = [this](bool picking) {
+        QPalette colours = tree_->palette();
+        colours.setColor(QPalette::Base, picking ? AttachmentWindowState::kPickingTreeColor
+                                                 : AttachmentWindowState::kNormalTreeColor);
+        tree_->setPalette(colours);
+    };
+    treeColour(false);
+    connect(&workspace_.attachmentWindow(), &AttachmentWindowState::linkPickingChanged, this, treeColour);
+    connect(&workspace_.links(), &LinkAttachment::aliasAdded, this,
+            [this](TreeNode* alias) { tree_->scrollTo(model_->indexOf(alias)); });
 }
 
 void MainWindow::followSelection(TreeNode* node)
@@ -428,6 +454,9 @@ void MainWindow::nodeChosen(TreeNode* node)
     runCommand([this, node] {
         if (node->hasChildren())
             session_.catalog().tree().setExpanded(node, true);
+        // While a link's target is picked, a click previews the element only.
+        if (workspace_.links().pickTarget(node))
+            return;
         workspace_.editor().visit(node);
     });
 }

@@ -25,6 +25,7 @@ namespace corvane {
 class AttachmentWindow;
 class CardArea;
 class CatalogTreeModel;
+class TextTools;
 class OperationsWindow;
 class Session;
 class TreeNode;
@@ -50,6 +51,7 @@ public:
     OperationsWindow* operationsWindow() const { return operations_; }
     CatalogTreeModel* treeModel() const { return model_; }
     CardArea* cardArea() const { return cardArea_; }
+    TextTools* textTools() const { return textTools_; }
 
     // Runs a command; a failure it throws reaches the error box and the
     // command simply stops.
@@ -124,6 +126,7 @@ private:
     QTreeView* tree_ = nullptr;
     QLabel* outlineNumber_ = nullptr; // Label3
     CardArea* cardArea_ = nullptr;
+    TextTools* textTools_ = nullptr;
     QLabel* modifiedPanel_ = nullptr;
     QLabel* elementPanel_ = nullptr;
     QSlider* transparency_ = nullptr;

@@ -5,6 +5,7 @@
 #include "main_window.h"
 
 #include "attachment_window.h"
+#include "folder_save_panel.h"
 #include "catalog/session.h"
 #include "catalog/tos.h"
 #include "operations_window.h"
@@ -100,6 +101,39 @@ void MainWindow::connectCommands()
     bindCommand("actionSaveAllAs", [&lifecycle] { lifecycle.saveAllAs(); });
     bindCommand("actionSaveElement", [&lifecycle] { lifecycle.saveCurrentElement(); });
     bindCommand("actionSaveBranch", [&lifecycle] { lifecycle.saveBranch(); });
+
+    // The attachment list's add menu and operations menu.
+    AttachmentList& attachments = workspace_.attachments();
+    GeneralAttachments& general = workspace_.generalAttachments();
+    LinkAttachment& links = workspace_.links();
+    bindCommand("MenuItem8", [&general] { general.newNote(); });
+    bindCommand("MenuItem2", [&general] { general.attachFiles(kind::Image); });
+    bindCommand("MenuItem1", [&general] { general.attachFiles(kind::File); });
+    bindCommand("MenuItem51", [&links] { links.startLink(true); });
+    bindCommand("MenuItem4", [&links] { links.startLink(false); });
+    bindCommand("MenuItem5", [&general] { general.newExternalLink(); });
+    bindCommand("MenuItem26", [&attachments] { attachments.paste(); });
+    bindCommand("MenuItem10", [this] { workspace_.attachmentWindow().openAttachment(); });
+    const struct
+    {
+        const char* action;
+        void (AttachmentList::*command)();
+    } listCommands[] = {
+        {"MenuItem22", &AttachmentList::moveToFirst}, {"MenuItem23", &AttachmentList::moveUp},
+        {"MenuItem24", &AttachmentList::moveDown},    {"MenuItem25", &AttachmentList::moveToLast},
+        {"MenuItem12", &AttachmentList::cut},         {"MenuItem13", &AttachmentList::copy},
+        {"MenuItem14", &AttachmentList::paste},       {"MenuItem16", &AttachmentList::duplicate},
+        {"MenuItem15", &AttachmentList::remove},
+    };
+    for (const auto& entry : listCommands)
+        bindCommand(entry.action, [&attachments, command = entry.command] { (attachments.*command)(); });
+    const auto saveToFolder = [this](AttachmentFiles::FolderSave mode) {
+        FolderSavePanel::run(*operations_, session_, workspace_.attachmentFiles(), mode);
+    };
+    bindCommand("MenuItem19", [saveToFolder] { saveToFolder(AttachmentFiles::FolderSave::All); });
+    bindCommand("MenuItem18", [saveToFolder] { saveToFolder(AttachmentFiles::FolderSave::Selected); });
+    connect(&attachments, &AttachmentList::clipboardChanged, this, &MainWindow::updateActionState);
+    connect(&attachments, &AttachmentList::selectionChanged, this, &MainWindow::updateActionState);
 }
 
 QPoint MainWindow::createMenuPlace() const

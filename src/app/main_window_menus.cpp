@@ -126,13 +126,13 @@ void MainWindow::buildMenus()
     connect(quit, &QAction::triggered, this, &QWidget::close);
 
     QMenu* attach = addMenu("PopupMenu1");
-    addItem(attach, "MenuItem8", QStringLiteral("Присоединить примечание (вложение в виде простого текста)"));
-    addItem(attach, "MenuItem2", QStringLiteral("Присоединить изображение (рисунок или фотографию)"));
-    addItem(attach, "MenuItem1", QStringLiteral("Присоединить файл (вложение произвольной структуры)"));
+    addItem(attach, "MenuItem8", QStringLiteral("Присоединить примечание (вложение в виде простого текста)"), true);
+    addItem(attach, "MenuItem2", QStringLiteral("Присоединить изображение (рисунок или фотографию)"), true);
+    addItem(attach, "MenuItem1", QStringLiteral("Присоединить файл (вложение произвольной структуры)"), true);
     addItem(attach, "MenuItem101", QStringLiteral("Электронный пропуск"));
-    addItem(attach, "MenuItem51", QStringLiteral("Включение в группу"));
-    addItem(attach, "MenuItem4", QStringLiteral("Связь с другим элементом (внутренняя ссылка)"));
-    addItem(attach, "MenuItem5", QStringLiteral("Связь с внешними файлом или адресом (внешняя ссылка)"));
+    addItem(attach, "MenuItem51", QStringLiteral("Включение в группу"), true);
+    addItem(attach, "MenuItem4", QStringLiteral("Связь с другим элементом (внутренняя ссылка)"), true);
+    addItem(attach, "MenuItem5", QStringLiteral("Связь с внешними файлом или адресом (внешняя ссылка)"), true);
     addItem(attach, "MenuItem7", QStringLiteral("Событие (на определенный момент времени)"));
     addItem(attach, "MenuItem96", QStringLiteral("Параметр (контроль значения некоторой величины)"));
     addItem(attach, "MenuItem104", QStringLiteral("Планируемая работа "));
@@ -140,23 +140,27 @@ void MainWindow::buildMenus()
     QAction* separator = attach->addSeparator();
     separator->setObjectName(QStringLiteral("MenuItem20"));
     actions_.insert(separator->objectName(), separator);
-    addItem(attach, "MenuItem26", QStringLiteral("Вырезанное или скопированное вложение"));
+    addItem(attach, "MenuItem26", QStringLiteral("Вырезанное или скопированное вложение"), true);
 
     QMenu* attachmentOperations = addMenu("PopupMenu2");
-    addItem(attachmentOperations, "MenuItem10", QStringLiteral("Открыть"));
+    addItem(attachmentOperations, "MenuItem10", QStringLiteral("Открыть"), true);
     QMenu* attachmentMove = attachmentOperations->addMenu(QStringLiteral("Переместить"));
     attachmentMove->menuAction()->setObjectName(QStringLiteral("MenuItem21"));
-    addItem(attachmentMove, "MenuItem22", QStringLiteral("в начало"));
-    addItem(attachmentMove, "MenuItem23", QStringLiteral("вверх"));
-    addItem(attachmentMove, "MenuItem24", QStringLiteral("вниз"));
-    addItem(attachmentMove, "MenuItem25", QStringLiteral("в конец"));
-    addItem(attachmentOperations, "MenuItem12", QStringLiteral("Вырезать"));
-    addItem(attachmentOperations, "MenuItem13", QStringLiteral("Копировать"));
-    addItem(attachmentOperations, "MenuItem14", QStringLiteral("Вставить"));
-    addItem(attachmentOperations, "MenuItem16", QStringLiteral("Дублировать"));
-    addItem(attachmentOperations, "MenuItem15", QStringLiteral("Удалить"));
-    addItem(attachmentOperations, "MenuItem19", QStringLiteral("Сохранить все"));
-    addItem(attachmentOperations, "MenuItem18", QStringLiteral("Сохранить"));
+    actions_.insert(QStringLiteral("MenuItem21"), attachmentMove->menuAction());
+    addItem(attachmentMove, "MenuItem22", QStringLiteral("в начало"), true);
+    addItem(attachmentMove, "MenuItem23", QStringLiteral("вверх"), true);
+    addItem(attachmentMove, "MenuItem24", QStringLiteral("вниз"), true);
+    addItem(attachmentMove, "MenuItem25", QStringLiteral("в конец"), true);
+    addItem(attachmentOperations, "MenuItem12", QStringLiteral("Вырезать"), true);
+    addItem(attachmentOperations, "MenuItem13", QStringLiteral("Копировать"), true);
+    addItem(attachmentOperations, "MenuItem14", QStringLiteral("Вставить"), true);
+    addItem(attachmentOperations, "MenuItem16", QStringLiteral("Дублировать"), true);
+    addItem(attachmentOperations, "MenuItem15", QStringLiteral("Удалить"), true);
+    addItem(attachmentOperations, "MenuItem19", QStringLiteral("Сохранить все"), true);
+    addItem(attachmentOperations, "MenuItem18", QStringLiteral("Сохранить"), true);
+    // Which entries apply is read when a menu opens.
+    connect(attach, &QMenu::aboutToShow, this, &MainWindow::updateActionState);
+    connect(attachmentOperations, &QMenu::aboutToShow, this, &MainWindow::updateActionState);
 
     QMenu* reports = addMenu("PopupMenu9");
     addItem(reports, "MenuItem47", QStringLiteral("Текущий элемент"));
@@ -188,11 +192,11 @@ void MainWindow::buildMenus()
 
     // Text tools: defined with the window, offered from no control yet.
     QMenu* textTools = addMenu("PopupMenu10");
-    addItem(textTools, "MenuItem88", QStringLiteral("Дата/Время"));
-    addItem(textTools, "MenuItem89", QStringLiteral("Результат калькулятора"));
-    addItem(textTools, "MenuItem90", QStringLiteral("Сумма прописью"));
-    addItem(textTools, "MenuItem91", QStringLiteral("Генератор пароля"));
-    addItem(textTools, "MenuItem92", QStringLiteral("Cтандартная подпись"));
+    addItem(textTools, "MenuItem88", QStringLiteral("Дата/Время"), true);
+    addItem(textTools, "MenuItem89", QStringLiteral("Результат калькулятора"), true);
+    addItem(textTools, "MenuItem90", QStringLiteral("Сумма прописью"), true);
+    addItem(textTools, "MenuItem91", QStringLiteral("Генератор пароля"), true);
+    addItem(textTools, "MenuItem92", QStringLiteral("Cтандартная подпись"), true);
     addItem(textTools, "MenuItem94", QStringLiteral("Оглавление"));
     addItem(textTools, "MenuItem95", QStringLiteral("Объединенный текст"));
     addItem(textTools, "MenuItem98", QStringLiteral("Адрес для макрогенератора"));
@@ -239,8 +243,7 @@ void MainWindow::updateActionState()
 {
     for (QAction* pending : std::as_const(pendingActions_))
         pending->setEnabled(false);
-    // The catalog search arrives with its own component.
-    button("SpeedButton3")->setEnabled(false);
+    button("SpeedButton3")->setEnabled(true);
 
     const TreeEditor& editor = workspace_.editor();
     button("SpeedButton49")->setEnabled(editor.history().canGoBack());
@@ -249,9 +252,14 @@ void MainWindow::updateActionState()
     action("actionPasteElement")->setEnabled(editor.canPaste());
     action("actionSaveBranch")->setEnabled(workspace_.lifecycle().canSaveBranch());
 
-    // The attachment clipboard is empty: its paste entry stays out of sight.
+    // The paste entry of the add menu is there only with something to paste;
+    // the list's operations need a selected attachment ("Сохранить все" not).
+    const AttachmentList& attachments = workspace_.attachments();
     for (const char* name : {"MenuItem20", "MenuItem26"})
-        action(name)->setVisible(false);
+        action(name)->setVisible(attachments.canPaste());
+    for (const char* name : {"MenuItem10", "MenuItem21", "MenuItem22", "MenuItem23", "MenuItem24", "MenuItem25", "MenuItem12",
+                             "MenuItem13", "MenuItem14", "MenuItem16", "MenuItem15", "MenuItem18"})
+        action(name)->setEnabled(attachments.operationsEnabled());
 }
 
 } // namespace corvane

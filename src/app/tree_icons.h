@@ -41,6 +41,12 @@ public:
         Functions,
         Help,
         HideToTray,
+        // the attachment list and the attachment window
+        Duplicate,
+        AttachmentOperations,
+        OpenOutside,
+        SaveToFile,
+        SaveAs,
     };
     static QIcon glyph(Glyph glyph);
 

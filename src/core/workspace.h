@@ -1,14 +1,25 @@
 // Workspace: the core objects of one program run, wired together — the
 // session with its catalog, checkpoints and undo snapshots, tree editing,
-// the card of the shown element and the file commands. The desktop shell
-// holds one; tests make their own.
+// the card of the shown element, the file commands and the attachments. The
+// desktop shell holds one; tests make their own.
 #pragma once
 
+#include "cards/attachment_list.h"
+#include "cards/attachment_window_state.h"
 #include "cards/card_editor.h"
+#include "cards/event_alarms.h"
+#include "cards/event_attachment.h"
+#include "cards/events_calendar.h"
+#include "cards/general_attachments.h"
+#include "cards/link_attachment.h"
 #include "catalog/session.h"
 #include "catalog/tree_editor.h"
+#include "exchange/attachment_files.h"
 #include "storage/catalog_lifecycle.h"
 #include "storage/checkpoints.h"
+#include "text/calculator.h"
+#include "text/catalog_search.h"
+#include "text/text_inserter.h"
 
 namespace corvane {
 
@@ -17,15 +28,28 @@ class Workspace
 public:
     explicit Workspace(Host& host)
         : session_(host), checkpoints_(session_), editor_(session_, checkpoints_), card_(session_),
-          lifecycle_(session_, checkpoints_, editor_)
-    {
-    }
+          lifecycle_(session_, checkpoints_, editor_), search_(session_.catalog())
+    {}
 
     Session& session() { return session_; }
     Checkpoints& checkpoints() { return checkpoints_; }
     TreeEditor& editor() { return editor_; }
     CardEditor& card() { return card_; }
     CatalogLifecycle& lifecycle() { return lifecycle_; }
+    AttachmentList& attachments() { return attachments_; }
+    AttachmentWindowState& attachmentWindow() { return attachmentWindow_; }
+    AttachmentFiles& attachmentFiles() { return attachmentFiles_; }
+    GeneralAttachments& generalAttachments() { return generalAttachments_; }
+    LinkAttachment& links() { return links_; }
+    // Events: the kind, the alarms of Timer1 and the events calendar.
+    EventAttachment& events() { return events_; }
+    EventAlarms& alarms() { return alarms_; }
+    EventsCalendar& eventsCalendar() { return eventsCalendar_; }
+    CatalogSearch& search() { return search_; }
+    // The text insertion tools: where inserted text goes, and the calculator,
+    // whose state outlives each showing of its panel.
+    TextInserter& inserter() { return inserter_; }
+    Calculator& calculator() { return calculator_; }
 
     // The main window's first activation: the start-up catalog, the work
     // folders and the file named on the command line (empty for none).
@@ -38,6 +62,17 @@ private:
     TreeEditor editor_;
     CardEditor card_;
     CatalogLifecycle lifecycle_;
+    CatalogSearch search_;
+    TextInserter inserter_{session_.host()};
+    Calculator calculator_;
+    AttachmentList attachments_{session_};
+    AttachmentWindowState attachmentWindow_{session_, attachments_};
+    AttachmentFiles attachmentFiles_{session_, attachments_};
+    GeneralAttachments generalAttachments_{session_, attachments_, attachmentWindow_, attachmentFiles_};
+    LinkAttachment links_{session_, attachments_, attachmentWindow_, editor_};
+    EventAttachment events_{session_, attachments_, attachmentWindow_};
+    EventAlarms alarms_{session_, events_, attachmentWindow_, editor_};
+    EventsCalendar eventsCalendar_{session_, alarms_, inserter_};
 };
 
 } // namespace corvane

@@ -24,6 +24,8 @@ public:
 
     // Appends a fresh record with a new id and returns its index.
     int newElementRecord();
+    // Room for that many more records, for bulk reads.
+    void reserve(std::size_t more) { rows_.reserve(rows_.size() + more); }
     // Drops every record; the next record created gets index 1.
     void reset();
 

@@ -28,8 +28,9 @@ public:
     static QString formatDateTime(const QDateTime& moment);
     static QString formatDate(const QDate& date);
 
-    // Tolerant reading: one- or two-digit day, month and hour, a date alone,
-    // a time with or without seconds. Nothing for anything else.
+    // Tolerant reading: one- or two-digit day, month, hour, minute and
+    // second, a date alone, a time with or without seconds. Nothing for
+    // anything else.
     static std::optional<DateTimeValue> parseDateTime(const QString& text);
 
     // Decimal numbers with the decimal comma; reading also takes a point.

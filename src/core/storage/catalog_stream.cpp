@@ -305,6 +305,7 @@ public:
         for (TreeNode* n = anchor_; n; n = n->parent())
             anchorLine_.emplace(n, height++);
 
+        table_.reserve(entries.size());
         for (const StreamEntry& entry : entries)
             addRecord(entry);
         if (previousLevel_)

@@ -46,6 +46,7 @@ TEST(Regional, ReadsTolerantly)
         {"5.3.2012 4:07:09", QDateTime(QDate(2012, 3, 5), QTime(4, 7, 9))},
         {"05.03.2012", QDateTime(QDate(2012, 3, 5), QTime(0, 0))},
         {"05.03.2012 14:07", QDateTime(QDate(2012, 3, 5), QTime(14, 7))},
+        {"15.05.2012  9:5:0", QDateTime(QDate(2012, 5, 15), QTime(9, 5))},
         {" 30.12.1899 ", Regional::epoch()},
     };
     for (const Case& c : good) {
@@ -59,7 +60,11 @@ TEST(Regional, ReadsTolerantly)
 
 TEST(Regional, EveryFormattedValueReadsBackToTheSecond)
 {
-    for (double value : {0.0, 1.5, 40973.588298611, 45000.999988426, -3.5, 2958465.99998843}) {
+    // Far dates too: a value written into a file must always read back, or
+    // the whole catalog would no longer open.
+    const double farFuture = Regional::toValue(QDateTime(QDate(12000, 6, 1), QTime(12, 0)));
+    const double farPast = Regional::toValue(QDateTime(QDate(-44, 3, 15), QTime(0, 0)));
+    for (double value : {0.0, 1.5, 40973.588298611, 45000.999988426, -3.5, 2958465.99998843, farFuture, farPast}) {
         const QString text = Regional::formatDateTime(value);
         const auto back = Regional::parseDateTime(text);
         ASSERT_TRUE(back) << text.toStdString();

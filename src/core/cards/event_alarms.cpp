@@ -1,0 +1,106 @@
+#include "event_alarms.h"
+
+#include "attachment_window_state.h"
+#include "event_attachment.h"
+#include "link_attachment.h"
+#include "catalog/session.h"
+#include "catalog/tree_editor.h"
+#include "platform/host.h"
+
+#include <algorithm>
+
+namespace corvane {
+
+EventAlarms::EventAlarms(Session& session, EventAttachment& events, AttachmentWindowState& window,
+                         TreeEditor& editor, QObject* parent)
+    : QObject(parent), session_(session), events_(events), window_(window), editor_(editor)
+{
+    // Every read of a catalog and most commands that write records end by
+    // showing an element or by changing the modified state.
+    connect(&session_, &Session::elementShown, this, &EventAlarms::invalidate);
+    connect(&session_.catalog(), &Catalog::modifiedChanged, this, &EventAlarms::invalidate);
+    connect(&events_, &EventAttachment::eventSaved, this, &EventAlarms::invalidate);
+}
+
+void EventAlarms::rebuild()
+{
+    const ElementTable& table = session_.catalog().table();
+    pending_.clear();
+    due_ = {};
+    const int count = table.count();
+    for (int i = 1; i <= count; ++i) {
+        const Tos& record = table[i];
+        if (record.kind == kind::Event && record.flag)
+            pending_.emplace_back(record.value, i);
+    }
+    // Latest first; among equal moments the higher index first, so equal
+    // moments come due in table order (the queue orders them anyway).
+    std::sort(pending_.begin(), pending_.end(), std::greater<>());
+    indexedCount_ = count;
+    stale_ = false;
+}
+
+int EventAlarms::tick()
+{
+    // Timer1 is off while a tick is handled; a tick never runs inside another.
+    if (ticking_)
+        return 0;
+    ticking_ = true;
+    ElementTable& table = session_.catalog().table();
+    if (stale_ || indexedCount_ != table.count())
+        rebuild();
+    const DateTimeValue now = Regional::toValue(session_.host().now());
+    while (!pending_.empty() && pending_.back().first < now) {
+        due_.push(pending_.back().second);
+        pending_.pop_back();
+    }
+    int rang = 0;
+    while (!due_.empty()) {
+        const int index = due_.top();
+        due_.pop();
+        if (!table.isValidIndex(index))
+            continue;
+        Tos& record = table[index];
+        // Silenced since it was indexed (rang from the calendar, deleted).
+        if (record.kind != kind::Event || !record.flag)
+            continue;
+        if (!(record.value < now)) {
+            // Moved to a later moment or the clock went back: index afresh.
+            stale_ = true;
+            break;
+        }
+        record.flag = false;
+        raiseAlarm(index);
+        rang = index;
+        break;
+    }
+    ticking_ = false;
+    return rang;
+}
+
+bool EventAlarms::raiseAlarm(int record)
+{
+    const Catalog& catalog = session_.catalog();
+    // A calendar built before the table changed may name any record.
+    if (!catalog.table().isValidIndex(record) || catalog.table()[record].kind != kind::Event)
+        return false;
+    const qint64 refId = catalog.table()[record].refId;
+    // An event whose owner left the tree cannot ring; its alarm is dropped.
+    if (!LinkAttachment::firstNodeWithId(catalog, refId))
+        return false;
+    ownerId_ = refId;
+    events_.showAlarm(record);
+    emit alarmRaised(record);
+    window_.show();
+    return true;
+}
+
+void EventAlarms::goToOwner()
+{
+    TreeNode* owner = LinkAttachment::firstNodeWithId(session_.catalog(), ownerId_);
+    window_.close();
+    if (owner)
+        editor_.visit(owner);
+}
+
+} // namespace corvane
