@@ -126,8 +126,8 @@ void AttachmentListView::buildLayout(QWidget* card)
     auto* row = new QHBoxLayout(buttons_);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    QToolButton* attach = makeButton("SpeedButton44", QStringLiteral("Вложение"),
-                                     hintText("Присоединить новое вложение"), G::Attach);
+    QToolButton* attach =
+        makeButton("SpeedButton44", QStringLiteral("Вложение"), hintText("Присоединить новое вложение"), G::Attach);
     QToolButton* remove = makeButton("SpeedButton46", QString(), hintText("Удалить вложение"), G::DeleteElement);
     QToolButton* duplicate =
         makeButton("SpeedButton47", QStringLiteral("Дублир."), hintText("Дублировать вложение"), G::Duplicate);

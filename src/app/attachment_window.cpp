@@ -137,19 +137,43 @@ void AttachmentWindow::buildToolbar()
         G glyph;
         std::function<void()> command;
     } entries[] = {
-        {"SpeedButton1", "", "Вернуться", G::Back, [&state] { state.previous(); }},
-        {"SpeedButton2", "", "Вперед", G::Forward, [&state] { state.next(); }},
-        {"SpeedButton6", "", "Вырезать это вложение", G::Cut, [&list] { list.cut(); }},
-        {"SpeedButton7", "", "Копировать вложение", G::Copy, [&list] { list.copy(); }},
-        {"SpeedButton8", "", "Вставить вложение из буфера обмена", G::Paste, [&list] { list.paste(); }},
-        {"SpeedButton13", "Дублир.", "Дублировать вложение", G::Duplicate, [&list] { list.duplicate(); }},
-        {"SpeedButton14", "Удалить", "Удалить вложение", G::DeleteText, [&list] { list.remove(); }},
-        {"SpeedButton28", "", "Открыть (развернуть)", G::OpenOutside, [&general] { general.openFileOutside(); }},
+        {"SpeedButton1", "", "Вернуться", G::Back,
+         [&state] {
+             state.previous();
+         }},
+        {"SpeedButton2", "", "Вперед", G::Forward,
+         [&state] {
+             state.next();
+         }},
+        {"SpeedButton6", "", "Вырезать это вложение", G::Cut,
+         [&list] {
+             list.cut();
+         }},
+        {"SpeedButton7", "", "Копировать вложение", G::Copy,
+         [&list] {
+             list.copy();
+         }},
+        {"SpeedButton8", "", "Вставить вложение из буфера обмена", G::Paste,
+         [&list] {
+             list.paste();
+         }},
+        {"SpeedButton13", "Дублир.", "Дублировать вложение", G::Duplicate,
+         [&list] {
+             list.duplicate();
+         }},
+        {"SpeedButton14", "Удалить", "Удалить вложение", G::DeleteText,
+         [&list] {
+             list.remove();
+         }},
+        {"SpeedButton28", "", "Открыть (развернуть)", G::OpenOutside,
+         [&general] {
+             general.openFileOutside();
+         }},
     };
     int at = 0;
     for (const auto& entry : entries) {
-        QToolButton* b = makeButton(entry.name, QString::fromUtf8(entry.caption), QString::fromUtf8(entry.hint),
-                                    entry.glyph);
+        QToolButton* b =
+            makeButton(entry.name, QString::fromUtf8(entry.caption), QString::fromUtf8(entry.hint), entry.glyph);
         connect(b, &QToolButton::clicked, this, [this, command = entry.command] { run(command); });
         toolbarLayout_->insertWidget(at++, b);
         if (QByteArray(entry.name) == "SpeedButton14") {
@@ -167,7 +191,8 @@ void AttachmentWindow::buildToolbar()
                 arrow->setFixedSize(kArrowSide, kArrowSide);
                 arrow->setToolTip(upDown_->toolTip());
                 arrows->addWidget(arrow);
-                connect(arrow, &QToolButton::clicked, this, [this, delta] { run([this, delta] { state_->move(delta); }); });
+                connect(arrow, &QToolButton::clicked, this,
+                        [this, delta] { run([this, delta] { state_->move(delta); }); });
             }
             toolbarLayout_->insertWidget(at++, upDown_);
             toolbarLayout_->insertSpacing(at++, 6);
@@ -336,11 +361,16 @@ void AttachmentWindow::refresh()
         const char* name;
         bool enabled;
     } enabling[] = {
-        {"SpeedButton1", controls.previous},     {"SpeedButton2", controls.next},
-        {"SpeedButton6", controls.cut},          {"SpeedButton7", controls.copy},
-        {"SpeedButton8", controls.paste},        {"SpeedButton13", controls.duplicate},
-        {"SpeedButton14", controls.remove},      {"SpeedButton28", controls.openOutside},
-        {"SpeedButton52", state.showingAttachment()}, {"SpeedButton4", controls.confirm},
+        {"SpeedButton1", controls.previous},
+        {"SpeedButton2", controls.next},
+        {"SpeedButton6", controls.cut},
+        {"SpeedButton7", controls.copy},
+        {"SpeedButton8", controls.paste},
+        {"SpeedButton13", controls.duplicate},
+        {"SpeedButton14", controls.remove},
+        {"SpeedButton28", controls.openOutside},
+        {"SpeedButton52", state.showingAttachment()},
+        {"SpeedButton4", controls.confirm},
     };
     for (const auto& entry : enabling)
         buttons_.value(QString::fromLatin1(entry.name))->setEnabled(entry.enabled);

@@ -101,12 +101,12 @@ private:
     QSlider* opacityBar_ = nullptr;
     QVBoxLayout* column_ = nullptr;
 
-    QLabel* number_ = nullptr;        // Label1
-    QPlainTextEdit* name_ = nullptr;  // Memo1
-    QLabel* status_ = nullptr;        // the window's status bar
+    QLabel* number_ = nullptr;       // Label1
+    QPlainTextEdit* name_ = nullptr; // Memo1
+    QLabel* status_ = nullptr;       // the window's status bar
     QHash<QString, QToolButton*> buttons_;
-    QWidget* upDown_ = nullptr;       // UpDown1
-    QMenu* overwriteMenu_ = nullptr;  // PopupMenu2 of this window
+    QWidget* upDown_ = nullptr;      // UpDown1
+    QMenu* overwriteMenu_ = nullptr; // PopupMenu2 of this window
     FileAttachmentPanel* filePanel_ = nullptr;
     NoteAttachmentPanel* notePanel_ = nullptr;
     LinkAttachmentPanel* linkPanel_ = nullptr;

@@ -44,13 +44,13 @@ protected:
 private:
     void showPicture();
 
-    QGroupBox* group_;      // Group1
-    QLabel* icon_;          // Image2
-    QLabel* title_;         // StaticText1
-    QLabel* size_;          // StaticText2
-    QLabel* extension_;     // StaticText3
-    QToolButton* update_;   // SpeedButton51
-    QLabel* picture_;       // Im
+    QGroupBox* group_;    // Group1
+    QLabel* icon_;        // Image2
+    QLabel* title_;       // StaticText1
+    QLabel* size_;        // StaticText2
+    QLabel* extension_;   // StaticText3
+    QToolButton* update_; // SpeedButton51
+    QLabel* picture_;     // Im
     QImage image_;
     QString iconExtension_; // the extension whose icon Image2 shows
     bool iconShown_ = false;

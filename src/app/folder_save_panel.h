@@ -41,10 +41,10 @@ private:
 
     Session& session_;
     AttachmentFiles& files_;
-    QLabel* text_;            // StaticText28
-    QLineEdit* folder_;       // DirectoryEdit2
-    QCheckBox* overwrite_;    // CheckBox7
-    QProgressBar* progress_;  // ProgressBar2
+    QLabel* text_;           // StaticText28
+    QLineEdit* folder_;      // DirectoryEdit2
+    QCheckBox* overwrite_;   // CheckBox7
+    QProgressBar* progress_; // ProgressBar2
 };
 
 } // namespace corvane

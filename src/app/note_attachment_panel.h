@@ -33,23 +33,23 @@ public:
     QPlainTextEdit* text() const { return text_; }
 
 signals:
-    void textEdited(const QString& text);  // Memo3, with CR LF line ends
-    void okRequested();                    // SpeedButton20
-    void createLinkRequested();            // SpeedButton19
-    void followRequested();                // SpeedButton22
-    void browseRequested();                // SpeedButton12
-    void cancelRequested();                // SpeedButton21
+    void textEdited(const QString& text);     // Memo3, with CR LF line ends
+    void okRequested();                       // SpeedButton20
+    void createLinkRequested();               // SpeedButton19
+    void followRequested();                   // SpeedButton22
+    void browseRequested();                   // SpeedButton12
+    void cancelRequested();                   // SpeedButton21
     void toolRequested(TextTools::Tool tool); // SpeedButton48, 49, 50
 
 private:
-    QLabel* linkPicture_;    // Image4
-    QLabel* notePicture_;    // Image5
-    QLabel* caption_;        // StaticText5
-    QPlainTextEdit* text_;   // Memo3
-    QToolButton* ok_;        // SpeedButton20
-    QToolButton* create_;    // SpeedButton19
-    QToolButton* follow_;    // SpeedButton22
-    QToolButton* browse_;    // SpeedButton12
+    QLabel* linkPicture_;  // Image4
+    QLabel* notePicture_;  // Image5
+    QLabel* caption_;      // StaticText5
+    QPlainTextEdit* text_; // Memo3
+    QToolButton* ok_;      // SpeedButton20
+    QToolButton* create_;  // SpeedButton19
+    QToolButton* follow_;  // SpeedButton22
+    QToolButton* browse_;  // SpeedButton12
     QList<QToolButton*> tools_;
     bool filling_ = false;
 };

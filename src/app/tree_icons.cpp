@@ -147,7 +147,6 @@ void fallback(QPainter& p)
     p.drawLine(QPointF(9.5, 4.5), QPointF(12.5, 4.5));
 }
 
-
 // The main shape made smaller towards the upper left, leaving room for a badge.
 void smaller(QPainter& p, void (*shape)(QPainter&))
 {
@@ -173,8 +172,8 @@ void sheet(QPainter& p, const QColor& lines)
 {
     p.setPen(QPen(QColor(0x70, 0x70, 0x70), 1));
     p.setBrush(Qt::white);
-    p.drawPolygon(QPolygonF({QPointF(2.5, 0.5), QPointF(9.5, 0.5), QPointF(13.5, 4.5), QPointF(13.5, 15.5),
-                             QPointF(2.5, 15.5)}));
+    p.drawPolygon(
+        QPolygonF({QPointF(2.5, 0.5), QPointF(9.5, 0.5), QPointF(13.5, 4.5), QPointF(13.5, 15.5), QPointF(2.5, 15.5)}));
     p.drawPolyline(QPolygonF({QPointF(9.5, 0.5), QPointF(9.5, 4.5), QPointF(13.5, 4.5)}));
     p.setPen(QPen(lines, 1));
     for (qreal y = 7.5; y < 14; y += 2)
@@ -222,8 +221,8 @@ void stickyNote(QPainter& p)
 {
     p.setPen(QPen(QColor(0xB0, 0x90, 0x10), 1));
     p.setBrush(QColor(0xFF, 0xEB, 0x6E));
-    p.drawPolygon(QPolygonF({QPointF(1.5, 1.5), QPointF(14.5, 1.5), QPointF(14.5, 10.5), QPointF(10.5, 14.5),
-                             QPointF(1.5, 14.5)}));
+    p.drawPolygon(QPolygonF(
+        {QPointF(1.5, 1.5), QPointF(14.5, 1.5), QPointF(14.5, 10.5), QPointF(10.5, 14.5), QPointF(1.5, 14.5)}));
     p.drawPolyline(QPolygonF({QPointF(14.5, 10.5), QPointF(10.5, 10.5), QPointF(10.5, 14.5)}));
     p.setPen(QPen(QColor(0x8A, 0x70, 0x10), 1));
     for (qreal y = 4.5; y < 10; y += 2.5)
@@ -365,9 +364,7 @@ Drawing imageDrawing(int image)
         return chain;
     case 6:
         return [](QPainter& p) {
-            smaller(p, [](QPainter& q) {
-                sheet(q, kBlue.lighter(150));
-            });
+            smaller(p, [](QPainter& q) { sheet(q, kBlue.lighter(150)); });
             badge(p, Sign::Right);
         };
     case 7:

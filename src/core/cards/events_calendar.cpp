@@ -79,13 +79,14 @@ void EventsCalendar::open()
     tree_.clear();
     TreeNode* root = tree_.addChild(nullptr, kRootText, kRootImage, kNoRecord);
     TreeNode* day = nullptr;
-    QString dayText;
+    QDate dayDate;
     for (const auto& [moment, index] : events) {
         const int image = now <= moment ? kComingImage : kPastImage;
-        const QString text = Regional::formatDate(Regional::fromValue(moment).date());
-        if (!day || text != dayText) {
-            day = tree_.addChild(root, text, image, kNoRecord);
-            dayText = text;
+        // Equal dates give equal texts; only a new day is formatted.
+        const QDate date = Regional::fromValue(moment).date();
+        if (!day || date != dayDate) {
+            day = tree_.addChild(root, Regional::formatDate(date), image, kNoRecord);
+            dayDate = date;
         }
         tree_.addChild(day, table[index].name, image, index);
     }

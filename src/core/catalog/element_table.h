@@ -5,6 +5,7 @@
 
 #include "tos.h"
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -24,8 +25,14 @@ public:
 
     // Appends a fresh record with a new id and returns its index.
     int newElementRecord();
-    // Room for that many more records, for bulk reads.
-    void reserve(std::size_t more) { rows_.reserve(rows_.size() + more); }
+    // Room for that many more records, for bulk reads. Grows geometrically,
+    // so that many reads in a row stay linear.
+    void reserve(std::size_t more)
+    {
+        const std::size_t needed = rows_.size() + more;
+        if (needed > rows_.capacity())
+            rows_.reserve(std::max(needed, 2 * rows_.capacity()));
+    }
     // Drops every record; the next record created gets index 1.
     void reset();
 
