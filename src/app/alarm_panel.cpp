@@ -11,8 +11,7 @@
 
 namespace corvane {
 
-AlarmPanel::AlarmPanel(EventAttachment& events, EventAlarms& alarms, QWidget* parent)
-    : QWidget(parent), events_(events)
+AlarmPanel::AlarmPanel(EventAttachment& events, EventAlarms& alarms, QWidget* parent) : QWidget(parent), events_(events)
 {
     auto* bell = new QLabel(this);
     bell->setPixmap(bellPicture(24));

@@ -209,6 +209,9 @@ void AttachmentListView::run(const std::function<void()>& command)
 void AttachmentListView::updateArea()
 {
     listColumn_->setVisible(list_.listVisible());
+    // The splitter would hide its handle with the list only at its next
+    // layout; Splitter2 goes together with the list at once.
+    splitter_->handle(splitter_->count() - 1)->setVisible(list_.listVisible());
     single_->setVisible(list_.singleButtonVisible());
 }
 

@@ -1,5 +1,7 @@
 #include "attachment_window.h"
 
+#include "event_attachment_panel.h"
+
 #include "file_attachment_panel.h"
 #include "folder_save_panel.h"
 #include "link_attachment_panel.h"
@@ -277,6 +279,8 @@ void AttachmentWindow::buildPanels()
             [this, &links] { run([&links] { links.followLink(); }); });
     connect(linkPanel_, &LinkAttachmentPanel::cancelRequested, this, [&state] { state.close(); });
 
+    addPanel(new EventAttachmentPanel(*workspace_, panelArea_), {QStringLiteral("Group3")});
+
     auto* unknown = new UnknownAttachmentPanel(panelArea_);
     addPanel(unknown, {QStringLiteral("Panel9")});
     connect(unknown, &UnknownAttachmentPanel::cancelRequested, this, [&state] {
@@ -423,6 +427,10 @@ bool AttachmentWindow::eventFilter(QObject* watched, QEvent* event)
 void AttachmentWindow::confirm()
 {
     run([this] {
+        if (workspace_->attachmentWindow().panel() == AttachmentPanel::Event) {
+            workspace_->events().save();
+            return;
+        }
         if (workspace_->generalAttachments().confirm() != AttachmentFiles::SaveAsStatus::FileExists)
             return;
         AttachmentFiles& files = workspace_->attachmentFiles();

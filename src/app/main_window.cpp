@@ -8,6 +8,7 @@
 #include "operations_window.h"
 #include "platform/error.h"
 #include "platform/host.h"
+#include "events_calendar_panel.h"
 #include "search_bar.h"
 #include "text_tools.h"
 #include "window_opacity.h"
@@ -89,6 +90,8 @@ MainWindow::MainWindow(Workspace& workspace, WindowOpacity& opacity, QWidget* pa
     menu("PopupMenu11")->addMenu(menu("PopupMenu10"));
     textTools_->followCardArea(cardArea_);
     attachments_->setTextTools(textTools_);
+    eventsCalendar_ = new EventsCalendarPanel(workspace_, operations_, textTools_);
+    connectEvents();
 
     resize(kStartWidth, kStartHeight);
     setMinimumSize(kMinimumWidth, kMinimumHeight);
@@ -333,7 +336,9 @@ QWidget* MainWindow::buildCardArea()
     column->addWidget(outlineNumber_);
     cardArea_ = new CardArea(workspace_, menu("PopupMenu5"), content);
     // The attachment list stands beside the card, behind a splitter.
-    column->addWidget(new AttachmentListView(workspace_, cardArea_, menu("PopupMenu1"), menu("PopupMenu2"), content), 1);
+    auto* attachmentArea =
+        new AttachmentListView(workspace_, cardArea_, menu("PopupMenu1"), menu("PopupMenu2"), content);
+    column->addWidget(attachmentArea, 1);
 
     scroll->setWidget(content);
     return scroll;
@@ -412,8 +417,8 @@ void MainWindow::connectSession()
     // The tree turns yellow while a link's target is picked in it.
     const auto treeColour = [this](bool picking) {
         QPalette colours = tree_->palette();
-        colours.setColor(QPalette::Base, picking ? AttachmentWindowState::kPickingTreeColor
-                                                 : AttachmentWindowState::kNormalTreeColor);
+        colours.setColor(QPalette::Base,
+                         picking ? AttachmentWindowState::kPickingTreeColor : AttachmentWindowState::kNormalTreeColor);
         tree_->setPalette(colours);
     };
     treeColour(false);

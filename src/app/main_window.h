@@ -18,6 +18,7 @@ class QMenu;
 class QSlider;
 class QSystemTrayIcon;
 class QToolButton;
+class QTimer;
 class QTreeView;
 
 namespace corvane {
@@ -26,6 +27,7 @@ class AttachmentWindow;
 class CardArea;
 class CatalogTreeModel;
 class TextTools;
+class EventsCalendarPanel;
 class OperationsWindow;
 class Session;
 class TreeNode;
@@ -96,6 +98,8 @@ private:
 
     // main_window_commands.cpp: tree editing, undo, checkpoints, files
     void connectCommands();
+    // Timer1 rings the event alarms once a second; the events calendar.
+    void connectEvents();
     void bindCommand(const char* action, const std::function<void()>& command);
     void bindButton(const char* button, const std::function<void()>& command);
     void startTemplateCatalog();
@@ -127,6 +131,8 @@ private:
     QLabel* outlineNumber_ = nullptr; // Label3
     CardArea* cardArea_ = nullptr;
     TextTools* textTools_ = nullptr;
+    EventsCalendarPanel* eventsCalendar_ = nullptr;
+    QTimer* alarmTimer_ = nullptr; // Timer1
     QLabel* modifiedPanel_ = nullptr;
     QLabel* elementPanel_ = nullptr;
     QSlider* transparency_ = nullptr;

@@ -5,9 +5,10 @@
 #include "main_window.h"
 
 #include "attachment_window.h"
-#include "folder_save_panel.h"
 #include "catalog/session.h"
 #include "catalog/tos.h"
+#include "events_calendar_panel.h"
+#include "folder_save_panel.h"
 #include "operations_window.h"
 #include "workspace.h"
 
@@ -16,6 +17,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QSystemTrayIcon>
+#include <QTimer>
 #include <QToolButton>
 
 namespace corvane {
@@ -134,6 +136,23 @@ void MainWindow::connectCommands()
     bindCommand("MenuItem18", [saveToFolder] { saveToFolder(AttachmentFiles::FolderSave::Selected); });
     connect(&attachments, &AttachmentList::clipboardChanged, this, &MainWindow::updateActionState);
     connect(&attachments, &AttachmentList::selectionChanged, this, &MainWindow::updateActionState);
+}
+
+void MainWindow::connectEvents()
+{
+    alarmTimer_ = new QTimer(this);
+    alarmTimer_->setObjectName(QStringLiteral("Timer1"));
+    alarmTimer_->setInterval(1000);
+    connect(alarmTimer_, &QTimer::timeout, this, [this] { runCommand([this] { workspace_.alarms().tick(); }); });
+    alarmTimer_->start();
+    // A ringing event brings the program back from the tray and shows itself.
+    connect(&workspace_.alarms(), &EventAlarms::alarmRaised, this, [this] {
+        if (isHidden() || isMinimized())
+            restoreFromTray();
+        attachments_->present();
+    });
+    bindCommand("MenuItem109", [this] { eventsCalendar_->open(); });
+    bindCommand("MenuItem7", [this] { workspace_.events().newEvent(); });
 }
 
 QPoint MainWindow::createMenuPlace() const

@@ -93,7 +93,7 @@ void MainWindow::buildMenus()
 
     QMenu* functions = addMenu("PopupMenu11");
     addItem(functions, "MenuItem86", QStringLiteral("Контроль по электронным пропускам"));
-    addItem(functions, "MenuItem109", QStringLiteral("Календарь событий"));
+    addItem(functions, "MenuItem109", QStringLiteral("Календарь событий"), true);
     addItem(functions, "MenuItem110", QStringLiteral("Контроль работ"));
     addItem(functions, "MenuItem155", QStringLiteral("Поиск по ассоциативным признакам"));
     QAction* encryption = addItem(functions, "actionEncryption", QStringLiteral("Шифрование данных"), true);
@@ -133,7 +133,7 @@ void MainWindow::buildMenus()
     addItem(attach, "MenuItem51", QStringLiteral("Включение в группу"), true);
     addItem(attach, "MenuItem4", QStringLiteral("Связь с другим элементом (внутренняя ссылка)"), true);
     addItem(attach, "MenuItem5", QStringLiteral("Связь с внешними файлом или адресом (внешняя ссылка)"), true);
-    addItem(attach, "MenuItem7", QStringLiteral("Событие (на определенный момент времени)"));
+    addItem(attach, "MenuItem7", QStringLiteral("Событие (на определенный момент времени)"), true);
     addItem(attach, "MenuItem96", QStringLiteral("Параметр (контроль значения некоторой величины)"));
     addItem(attach, "MenuItem104", QStringLiteral("Планируемая работа "));
     addItem(attach, "MenuItem154", QStringLiteral("Ассоциативный признак "));
@@ -257,8 +257,8 @@ void MainWindow::updateActionState()
     const AttachmentList& attachments = workspace_.attachments();
     for (const char* name : {"MenuItem20", "MenuItem26"})
         action(name)->setVisible(attachments.canPaste());
-    for (const char* name : {"MenuItem10", "MenuItem21", "MenuItem22", "MenuItem23", "MenuItem24", "MenuItem25", "MenuItem12",
-                             "MenuItem13", "MenuItem14", "MenuItem16", "MenuItem15", "MenuItem18"})
+    for (const char* name : {"MenuItem10", "MenuItem21", "MenuItem22", "MenuItem23", "MenuItem24", "MenuItem25",
+                             "MenuItem12", "MenuItem13", "MenuItem14", "MenuItem16", "MenuItem15", "MenuItem18"})
         action(name)->setEnabled(attachments.operationsEnabled());
 }
 

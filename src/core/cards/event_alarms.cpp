@@ -1,18 +1,18 @@
 #include "event_alarms.h"
 
 #include "attachment_window_state.h"
-#include "event_attachment.h"
-#include "link_attachment.h"
 #include "catalog/session.h"
 #include "catalog/tree_editor.h"
+#include "event_attachment.h"
+#include "link_attachment.h"
 #include "platform/host.h"
 
 #include <algorithm>
 
 namespace corvane {
 
-EventAlarms::EventAlarms(Session& session, EventAttachment& events, AttachmentWindowState& window,
-                         TreeEditor& editor, QObject* parent)
+EventAlarms::EventAlarms(Session& session, EventAttachment& events, AttachmentWindowState& window, TreeEditor& editor,
+                         QObject* parent)
     : QObject(parent), session_(session), events_(events), window_(window), editor_(editor)
 {
     // Every read of a catalog and most commands that write records end by

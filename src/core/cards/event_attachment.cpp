@@ -14,8 +14,7 @@ const QString EventAttachment::kStatus = QStringLiteral("Приложение-с
 const QString EventAttachment::kHoursLabel = QStringLiteral("Часы        Минуты   Секунды");
 const QString EventAttachment::kDescriptionLabel = QStringLiteral("Описание события");
 
-EventAttachment::EventAttachment(Session& session, AttachmentList& list, AttachmentWindowState& window,
-                                 QObject* parent)
+EventAttachment::EventAttachment(Session& session, AttachmentList& list, AttachmentWindowState& window, QObject* parent)
     : QObject(parent), session_(session), list_(list), window_(window)
 {
     window_.setViewer(kind::Event, [this](int record) { showEvent(record); });
@@ -42,8 +41,8 @@ QString EventAttachment::timeText(DateTimeValue moment)
 
 QString EventAttachment::stateText(DateTimeValue moment, DateTimeValue now)
 {
-    const QString head = isPending(moment, now) ? QStringLiteral("Событие наступит \r\n")
-                                                : QStringLiteral("Время события \r\n");
+    const QString head =
+        isPending(moment, now) ? QStringLiteral("Событие наступит \r\n") : QStringLiteral("Время события \r\n");
     return head + dateText(moment) + QStringLiteral("       ") + timeText(moment);
 }
 

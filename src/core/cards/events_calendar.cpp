@@ -1,7 +1,7 @@
 #include "events_calendar.h"
 
-#include "event_alarms.h"
 #include "catalog/session.h"
+#include "event_alarms.h"
 #include "platform/error.h"
 #include "platform/host.h"
 #include "platform/regional.h"
@@ -72,8 +72,7 @@ void EventsCalendar::open()
             events.emplace_back(record.value, i);
     }
     // Equal moments keep their table order.
-    std::stable_sort(events.begin(), events.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::stable_sort(events.begin(), events.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
 
     tree_.beginUpdate();
     tree_.clear();

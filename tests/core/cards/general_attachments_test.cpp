@@ -292,7 +292,7 @@ TEST(GeneralAttachments, KindsWithoutAViewerShowTheUnknownPanel)
 {
     KindsFixture f;
     TreeNode* client = f.build.client(f.root, QStringLiteral("Клиент"));
-    f.build.attach(client, kind::Event, QStringLiteral("событие"));
+    f.build.attach(client, '~', QStringLiteral("неизвестное"));
     f.build.attach(client, 'Q', QStringLiteral("чужое"));
     f.show(client);
     for (int row : {0, 1}) {

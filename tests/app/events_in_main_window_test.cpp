@@ -1,0 +1,70 @@
+// Events through the main window as a user reaches them: the add menu's
+// event entry opens the event panel in the attachment window, SpeedButton4
+// saves it into the list, and Timer1 rings it when its time comes.
+#include "attachment_window.h"
+#include "catalog/tree_editor.h"
+#include "main_window.h"
+#include "support/scripted_host.h"
+#include "window_opacity.h"
+#include "workspace.h"
+
+#include <QAction>
+#include <QSpinBox>
+#include <QTimer>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+using namespace corvane;
+using corvane::testing::ScriptedHost;
+
+TEST(EventsInMainWindow, AddMenuCreatesAnEventThatRingsOnTimer1)
+{
+    ScriptedHost host;
+    host.clock = QDateTime(QDate(2012, 3, 5), QTime(14, 7, 9));
+    Workspace workspace{host};
+    WindowOpacity opacity;
+    MainWindow window{workspace, opacity};
+    window.firstActivation({});
+    workspace.editor().createElement(kind::Client, TreeEditor::Place::LevelBelow);
+
+    auto* timer = window.findChild<QTimer*>(QStringLiteral("Timer1"));
+    ASSERT_NE(timer, nullptr);
+    EXPECT_EQ(timer->interval(), 1000);
+    EXPECT_TRUE(timer->isActive());
+
+    auto* entry = window.findChild<QAction*>(QStringLiteral("MenuItem7"));
+    ASSERT_NE(entry, nullptr);
+    ASSERT_TRUE(entry->isEnabled());
+    entry->trigger();
+    AttachmentWindow* attachments = window.attachmentWindow();
+    QWidget* panel = attachments->findChild<QWidget*>(QStringLiteral("Group3"));
+    ASSERT_NE(panel, nullptr);
+    EXPECT_FALSE(panel->isHidden());
+
+    // One minute ahead: the minutes spin edit of the event panel.
+    QSpinBox* minutes = nullptr;
+    for (QSpinBox* spin : panel->findChildren<QSpinBox*>()) {
+        if (spin->value() == 7 && spin->maximum() == 59)
+            minutes = spin;
+    }
+    ASSERT_NE(minutes, nullptr);
+    minutes->setValue(8);
+    auto* save = attachments->findChild<QToolButton*>(QStringLiteral("SpeedButton4"));
+    ASSERT_NE(save, nullptr);
+    save->click();
+    ASSERT_EQ(workspace.attachments().count(), 1);
+    const int record = workspace.attachments().recordAt(0);
+    EXPECT_EQ(workspace.session().catalog().table()[record].kind, kind::Event);
+    EXPECT_EQ(workspace.attachments().itemImage(0), 9);
+
+    int rings = 0;
+    QObject::connect(&workspace.alarms(), &EventAlarms::alarmRaised, [&](int) { ++rings; });
+    const auto tick = [timer] { QMetaObject::invokeMethod(timer, "timeout", Qt::DirectConnection); };
+    tick();
+    EXPECT_EQ(rings, 0);
+    host.clock = host.clock.addSecs(60);
+    tick();
+    EXPECT_EQ(rings, 1);
+    tick();
+    EXPECT_EQ(rings, 1);
+}
