@@ -71,6 +71,8 @@ SearchBar::SearchBar(CatalogSearch& search, QWidget* panel, QToolButton* toggle)
     connect(searchAll, &QToolButton::clicked, this, [this] { search_.runSearch(text_->text(), false); });
     connect(searchFound, &QToolButton::clicked, this, [this] { search_.runSearch(text_->text(), true); });
     connect(clear, &QToolButton::clicked, &search_, &CatalogSearch::clearMarks);
+    // Enter in the text field searches all texts, as its first button does.
+    connect(text_, &QLineEdit::returnPressed, searchAll, &QToolButton::click);
     connect(&search_, &CatalogSearch::barToggled, this, &SearchBar::showBar);
     connect(&search_, &CatalogSearch::resultLabelsChanged, this, &SearchBar::showResult);
     panel_->installEventFilter(this);
@@ -104,6 +106,9 @@ void SearchBar::showBar(bool open)
     }
     setVisible(open);
     place();
+    // Opening the bar is for typing: the text field takes the focus.
+    if (open && toggle_->window()->isVisible())
+        text_->setFocus(Qt::OtherFocusReason);
 }
 
 void SearchBar::showResult()

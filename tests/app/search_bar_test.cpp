@@ -134,4 +134,10 @@ TEST_F(SearchBarTest, SearchButtonsMarkTheTreeAndShowTheResult)
     search(QString(), "SpeedButton29");
     EXPECT_TRUE(shown("StaticText2"));
     EXPECT_TRUE(host.errors.isEmpty());
+
+    // Enter in the text field searches as the first button does.
+    auto* text = child<QLineEdit>("Edit1");
+    text->setText(QStringLiteral("ленина"));
+    QTest::keyClick(text, Qt::Key_Return);
+    EXPECT_EQ(child<QLabel>("StaticText4")->text(), QStringLiteral("2 найдено"));
 }
