@@ -221,35 +221,33 @@ int GeneralAttachments::newAttachment(char kind, const QString& name, const QByt
     return index;
 }
 
-void GeneralAttachments::newNote()
+void GeneralAttachments::showNotePanel(AttachmentPanel panel, const QString& text, const QString& status)
 {
-    window_.reset();
-    window_.setPanel(AttachmentPanel::NewNote);
+    window_.setPanel(panel);
     AttachmentControls& controls = window_.editControls();
     controls.confirm = true;
     controls.noteOk = true;
     controls.insertionTools = true;
     controls.notePicture = true;
+    window_.setCaption(QStringLiteral("Примечание:"));
+    window_.setPanelContent(text);
+    window_.setStatus(status);
+}
+
+void GeneralAttachments::newNote()
+{
+    window_.reset();
+    showNotePanel(AttachmentPanel::NewNote, QString(), QStringLiteral("Просмотр-корректировка примечания"));
     window_.setNumber(QString());
     window_.setName(kNoteTitle);
-    window_.setCaption(QStringLiteral("Примечание:"));
-    window_.setPanelContent(QString());
-    window_.setStatus(QStringLiteral("Просмотр-корректировка примечания"));
     window_.show();
     window_.publish();
 }
 
 void GeneralAttachments::showNote(int record)
 {
-    window_.setPanel(AttachmentPanel::Note);
-    AttachmentControls& controls = window_.editControls();
-    controls.confirm = true;
-    controls.noteOk = true;
-    controls.insertionTools = true;
-    controls.notePicture = true;
-    window_.setCaption(QStringLiteral("Примечание:"));
-    window_.setPanelContent(payloadText(session_.catalog().table()[record]));
-    window_.setStatus(QStringLiteral("Приложение-примечание"));
+    showNotePanel(AttachmentPanel::Note, payloadText(session_.catalog().table()[record]),
+                  QStringLiteral("Приложение-примечание"));
 }
 
 void GeneralAttachments::saveNote()

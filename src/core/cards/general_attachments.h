@@ -27,6 +27,7 @@ namespace corvane {
 
 class AttachmentList;
 class AttachmentWindowState;
+enum class AttachmentPanel;
 class Session;
 
 class GeneralAttachments : public QObject
@@ -71,6 +72,8 @@ private:
     void showFile(int record);
     void showImage(int record);
     void showNote(int record);
+    // The note panel as both a new and a listed note show it.
+    void showNotePanel(AttachmentPanel panel, const QString& text, const QString& status);
     void showExternalLink(int record);
     // The title a new note or link takes when its title line still holds a
     // placeholder: the text itself, its lines joined as a name joins them.
