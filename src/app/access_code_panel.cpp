@@ -1,5 +1,7 @@
 #include "access_code_panel.h"
 
+#include "dialog_buttons.h"
+
 #include "catalog/session.h"
 #include "code_field.h"
 
@@ -23,15 +25,10 @@ AccessCodePanel::AccessCodePanel(Session& session, QWidget* parent) : QWidget(pa
     repeatedCode_ =
         addCodeField(fields, 6, QStringLiteral("LabeledEdit11"), QStringLiteral("Новый шифр (повторный ввод)"), this);
 
-    auto* ok = new QPushButton(QStringLiteral("Ok"), this);
-    ok->setObjectName(QStringLiteral("okButton"));
-    ok->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("Отмена"), this);
-    cancel->setObjectName(QStringLiteral("cancelButton"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
+    const DialogButtons dialog = DialogButtons::make(this, QStringLiteral("okButton"), QStringLiteral("cancelButton"));
+    QPushButton* ok = dialog.ok;
+    QPushButton* cancel = dialog.cancel;
+    QHBoxLayout* buttons = dialog.row;
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 12, 16, 12);

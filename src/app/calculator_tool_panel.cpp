@@ -1,5 +1,7 @@
 #include "calculator_tool_panel.h"
 
+#include "dialog_buttons.h"
+
 #include <QButtonGroup>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -74,14 +76,12 @@ CalculatorToolPanel::CalculatorToolPanel(Calculator& calculator, QWidget* parent
     keys->setSpacing(4);
     buildKeys(keys);
 
-    auto* ok = new QPushButton(QStringLiteral("Ok"), this);
-    ok->setObjectName(QStringLiteral("SpeedButton14"));
-    auto* cancel = new QPushButton(QStringLiteral("Отмена"), this);
-    cancel->setObjectName(QStringLiteral("calculatorCancelButton"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
+    const DialogButtons dialog =
+        DialogButtons::make(this, QStringLiteral("SpeedButton14"), QStringLiteral("calculatorCancelButton"));
+    QPushButton* ok = dialog.ok;
+    ok->setDefault(false); // Enter belongs to the panel's own field here
+    QPushButton* cancel = dialog.cancel;
+    QHBoxLayout* buttons = dialog.row;
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(12, 10, 12, 10);

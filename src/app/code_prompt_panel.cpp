@@ -1,5 +1,7 @@
 #include "code_prompt_panel.h"
 
+#include "dialog_buttons.h"
+
 #include "code_field.h"
 
 #include <QGridLayout>
@@ -17,14 +19,11 @@ CodePromptPanel::CodePromptPanel(QWidget* parent) : QWidget(parent)
     fields->setVerticalSpacing(4);
     code_ = addCodeField(fields, 0, QStringLiteral("LabeledEdit12"), QStringLiteral("Шифр доступа"), this);
 
-    auto* ok = new QPushButton(QStringLiteral("Ok"), this);
-    ok->setObjectName(QStringLiteral("okButton"));
-    auto* cancel = new QPushButton(QStringLiteral("Отмена"), this);
-    cancel->setObjectName(QStringLiteral("cancelButton"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
+    const DialogButtons dialog = DialogButtons::make(this, QStringLiteral("okButton"), QStringLiteral("cancelButton"));
+    QPushButton* ok = dialog.ok;
+    ok->setDefault(false); // Enter belongs to the panel's own field here
+    QPushButton* cancel = dialog.cancel;
+    QHBoxLayout* buttons = dialog.row;
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 12, 16, 12);

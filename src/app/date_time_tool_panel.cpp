@@ -1,5 +1,7 @@
 #include "date_time_tool_panel.h"
 
+#include "dialog_buttons.h"
+
 #include "text/date_time_tool.h"
 
 #include <QButtonGroup>
@@ -66,15 +68,11 @@ DateTimeToolPanel::DateTimeToolPanel(QWidget* parent) : QWidget(parent)
     }
     kind_->button(0)->setChecked(true);
 
-    auto* ok = new QPushButton(QStringLiteral("Ok"), this);
-    ok->setObjectName(QStringLiteral("SpeedButton1"));
-    ok->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("Отмена"), this);
-    cancel->setObjectName(QStringLiteral("dateCancelButton"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
+    const DialogButtons dialog =
+        DialogButtons::make(this, QStringLiteral("SpeedButton1"), QStringLiteral("dateCancelButton"));
+    QPushButton* ok = dialog.ok;
+    QPushButton* cancel = dialog.cancel;
+    QHBoxLayout* buttons = dialog.row;
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(12, 10, 12, 10);

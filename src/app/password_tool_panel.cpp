@@ -1,5 +1,7 @@
 #include "password_tool_panel.h"
 
+#include "dialog_buttons.h"
+
 #include <QButtonGroup>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -54,15 +56,11 @@ PasswordToolPanel::PasswordToolPanel(QWidget* parent) : QWidget(parent)
     password_->setFixedHeight(metrics.lineSpacing() * 2 + 12);
     password_->setMinimumWidth(metrics.horizontalAdvance(QLatin1Char('W')) * (PasswordGenerator::kMaxLength + 2));
 
-    auto* ok = new QPushButton(QStringLiteral("Ok"), this);
-    ok->setObjectName(QStringLiteral("SpeedButton6"));
-    ok->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("Отмена"), this);
-    cancel->setObjectName(QStringLiteral("passwordCancelButton"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
+    const DialogButtons dialog =
+        DialogButtons::make(this, QStringLiteral("SpeedButton6"), QStringLiteral("passwordCancelButton"));
+    QPushButton* ok = dialog.ok;
+    QPushButton* cancel = dialog.cancel;
+    QHBoxLayout* buttons = dialog.row;
 
     auto* makeRow = new QHBoxLayout;
     makeRow->addWidget(make);

@@ -1,5 +1,7 @@
 #include "signature_tool_panel.h"
 
+#include "dialog_buttons.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -19,14 +21,12 @@ SignatureToolPanel::SignatureToolPanel(QWidget* parent) : QWidget(parent)
     auto* label = new QLabel(QStringLiteral("Стандартная подпись, штамп или фраза"), this);
     label->setBuddy(memo_);
 
-    auto* ok = new QPushButton(QStringLiteral("Ok"), this);
-    ok->setObjectName(QStringLiteral("SpeedButton10"));
-    auto* cancel = new QPushButton(QStringLiteral("Отмена"), this);
-    cancel->setObjectName(QStringLiteral("signatureCancelButton"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
+    const DialogButtons dialog =
+        DialogButtons::make(this, QStringLiteral("SpeedButton10"), QStringLiteral("signatureCancelButton"));
+    QPushButton* ok = dialog.ok;
+    ok->setDefault(false); // Enter belongs to the panel's own field here
+    QPushButton* cancel = dialog.cancel;
+    QHBoxLayout* buttons = dialog.row;
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(12, 10, 12, 10);

@@ -1,5 +1,7 @@
 #include "sum_in_words_tool_panel.h"
 
+#include "dialog_buttons.h"
+
 #include "platform/error.h"
 #include "text/sum_in_words.h"
 
@@ -37,15 +39,11 @@ SumInWordsToolPanel::SumInWordsToolPanel(QWidget* parent) : QWidget(parent)
     auto* wordsLabel = new QLabel(QStringLiteral("Результат"), this);
     wordsLabel->setBuddy(words_);
 
-    auto* ok = new QPushButton(QStringLiteral("Ok"), this);
-    ok->setObjectName(QStringLiteral("SpeedButton3"));
-    ok->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("Отмена"), this);
-    cancel->setObjectName(QStringLiteral("sumCancelButton"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
+    const DialogButtons dialog =
+        DialogButtons::make(this, QStringLiteral("SpeedButton3"), QStringLiteral("sumCancelButton"));
+    QPushButton* ok = dialog.ok;
+    QPushButton* cancel = dialog.cancel;
+    QHBoxLayout* buttons = dialog.row;
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(12, 10, 12, 10);

@@ -1,0 +1,23 @@
+#include "dialog_buttons.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+
+namespace corvane {
+
+DialogButtons DialogButtons::make(QWidget* parent, const QString& okName, const QString& cancelName)
+{
+    DialogButtons buttons;
+    buttons.ok = new QPushButton(QStringLiteral("Ok"), parent);
+    buttons.ok->setObjectName(okName);
+    buttons.ok->setDefault(true);
+    buttons.cancel = new QPushButton(QStringLiteral("Отмена"), parent);
+    buttons.cancel->setObjectName(cancelName);
+    buttons.row = new QHBoxLayout;
+    buttons.row->addStretch();
+    buttons.row->addWidget(buttons.ok);
+    buttons.row->addWidget(buttons.cancel);
+    return buttons;
+}
+
+} // namespace corvane

@@ -1,0 +1,22 @@
+// DialogButtons: the "Ok" and "Отмена" row that closes most panels of the
+// operations window, right-aligned, "Ok" the default button.
+#pragma once
+
+class QHBoxLayout;
+class QPushButton;
+class QString;
+class QWidget;
+
+namespace corvane {
+
+struct DialogButtons
+{
+    QPushButton* ok = nullptr;
+    QPushButton* cancel = nullptr;
+    QHBoxLayout* row = nullptr;
+
+    // The buttons are children of parent and carry the given object names.
+    static DialogButtons make(QWidget* parent, const QString& okName, const QString& cancelName);
+};
+
+} // namespace corvane
