@@ -1,72 +1,21 @@
-// Every picture is drawn on a 16-unit square and rendered at 16 and 32
-// pixels, so the icons stay sharp on high-density screens without shipping
-// bitmaps.
+// The catalog tree's pictures, the toolbar glyphs and the logo, and the one
+// place that maps an image number to a picture. The attachment list's
+// pictures are in attachment_icons.cpp, the shapes both share in
+// icon_painting.h.
 #include "tree_icons.h"
 
 #include "catalog/images.h"
+#include "icon_painting.h"
 
 #include <QHash>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
-#include <functional>
 
 namespace corvane {
 namespace {
 
-using Drawing = std::function<void(QPainter&)>;
-
-const QColor kFolderBody(0xF2, 0xC1, 0x4E);
-const QColor kFolderEdge(0xA8, 0x7A, 0x12);
-const QColor kPersonBody(0x3B, 0x78, 0xC2);
-const QColor kPersonEdge(0x1D, 0x4F, 0x8C);
-const QColor kBadgeGreen(0x2E, 0x9E, 0x44);
-const QColor kRed(0xC6, 0x28, 0x28);
-const QColor kBlue(0x1A, 0x5F, 0xB4);
-
-QPixmap render(const Drawing& draw, int side)
-{
-    QPixmap pixmap(side, side);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.scale(side / 16.0, side / 16.0);
-    draw(p);
-    return pixmap;
-}
-
-QIcon makeIcon(const Drawing& draw)
-{
-    QIcon icon;
-    icon.addPixmap(render(draw, 16));
-    icon.addPixmap(render(draw, 32));
-    return icon;
-}
-
-void folder(QPainter& p)
-{
-    p.setPen(QPen(kFolderEdge, 1));
-    p.setBrush(kFolderBody.darker(108));
-    p.drawRoundedRect(QRectF(1.5, 2.5, 6, 3), 1, 1);
-    p.setBrush(kFolderBody);
-    p.drawRoundedRect(QRectF(1.5, 4.5, 13, 9.5), 1, 1);
-    p.setPen(QPen(kFolderBody.lighter(125), 1));
-    p.drawLine(QPointF(2.5, 6), QPointF(13.5, 6));
-}
-
-void person(QPainter& p)
-{
-    p.setPen(QPen(kPersonEdge, 1));
-    p.setBrush(kPersonBody);
-    QPainterPath body;
-    body.moveTo(2.5, 15);
-    body.cubicTo(2.5, 9.5, 13.5, 9.5, 13.5, 15);
-    body.closeSubpath();
-    p.drawPath(body);
-    p.setBrush(QColor(0xF5, 0xD0, 0xA9));
-    p.setPen(QPen(QColor(0xA0, 0x70, 0x40), 1));
-    p.drawEllipse(QPointF(8, 5.5), 3.2, 3.2);
-}
+using namespace icons;
 
 void searchHighlight(QPainter& p)
 {
@@ -98,217 +47,6 @@ void linkArrow(QPainter& p)
     p.setPen(Qt::NoPen);
     p.setBrush(kBlue);
     p.drawPolygon(QPolygonF({QPointF(6.9, 11), QPointF(4.6, 9.2), QPointF(4.6, 12.8)}));
-}
-
-// A round badge in the lower right corner with a white sign on it.
-enum class Sign { Plus, Down, Up, Right };
-
-void badge(QPainter& p, Sign sign, const QColor& colour = kBadgeGreen)
-{
-    const QPointF c(11.8, 11.8);
-    p.setPen(QPen(Qt::white, 1));
-    p.setBrush(colour);
-    p.drawEllipse(c, 4, 4);
-    p.setPen(QPen(Qt::white, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.setBrush(Qt::NoBrush);
-    switch (sign) {
-    case Sign::Plus:
-        p.drawLine(c + QPointF(-2.2, 0), c + QPointF(2.2, 0));
-        p.drawLine(c + QPointF(0, -2.2), c + QPointF(0, 2.2));
-        break;
-    case Sign::Down:
-        p.drawLine(c + QPointF(0, -2.3), c + QPointF(0, 2.1));
-        p.drawPolyline(QPolygonF({c + QPointF(-1.9, 0.3), c + QPointF(0, 2.2), c + QPointF(1.9, 0.3)}));
-        break;
-    case Sign::Up:
-        p.drawLine(c + QPointF(0, 2.3), c + QPointF(0, -2.1));
-        p.drawPolyline(QPolygonF({c + QPointF(-1.9, -0.3), c + QPointF(0, -2.2), c + QPointF(1.9, -0.3)}));
-        break;
-    case Sign::Right:
-        p.drawLine(c + QPointF(-2.3, 0), c + QPointF(2.1, 0));
-        p.drawPolyline(QPolygonF({c + QPointF(0.3, -1.9), c + QPointF(2.2, 0), c + QPointF(0.3, 1.9)}));
-        break;
-    }
-}
-
-void fallback(QPainter& p)
-{
-    p.setPen(QPen(QColor(0x80, 0x80, 0x80), 1));
-    p.setBrush(QColor(0xEE, 0xEE, 0xEE));
-    QPainterPath page;
-    page.moveTo(3.5, 1.5);
-    page.lineTo(9.5, 1.5);
-    page.lineTo(12.5, 4.5);
-    page.lineTo(12.5, 14.5);
-    page.lineTo(3.5, 14.5);
-    page.closeSubpath();
-    p.drawPath(page);
-    p.drawLine(QPointF(9.5, 1.5), QPointF(9.5, 4.5));
-    p.drawLine(QPointF(9.5, 4.5), QPointF(12.5, 4.5));
-}
-
-// The main shape made smaller towards the upper left, leaving room for a badge.
-void smaller(QPainter& p, void (*shape)(QPainter&))
-{
-    p.save();
-    p.scale(0.8, 0.8);
-    shape(p);
-    p.restore();
-}
-
-void page(QPainter& p, const QRectF& r)
-{
-    p.setPen(QPen(QColor(0x70, 0x70, 0x70), 1));
-    p.setBrush(Qt::white);
-    p.drawRect(r);
-    p.setPen(QPen(QColor(0xA0, 0xA0, 0xA0), 1));
-    for (qreal y = r.top() + 2.5; y < r.bottom() - 1; y += 2)
-        p.drawLine(QPointF(r.left() + 2, y), QPointF(r.right() - 2, y));
-}
-
-// --- the attachment list ---------------------------------------------------
-
-void sheet(QPainter& p, const QColor& lines)
-{
-    p.setPen(QPen(QColor(0x70, 0x70, 0x70), 1));
-    p.setBrush(Qt::white);
-    p.drawPolygon(
-        QPolygonF({QPointF(2.5, 0.5), QPointF(9.5, 0.5), QPointF(13.5, 4.5), QPointF(13.5, 15.5), QPointF(2.5, 15.5)}));
-    p.drawPolyline(QPolygonF({QPointF(9.5, 0.5), QPointF(9.5, 4.5), QPointF(13.5, 4.5)}));
-    p.setPen(QPen(lines, 1));
-    for (qreal y = 7.5; y < 14; y += 2)
-        p.drawLine(QPointF(4.5, y), QPointF(11.5, y));
-}
-
-void picture(QPainter& p)
-{
-    p.setPen(QPen(QColor(0x50, 0x50, 0x50), 1));
-    p.setBrush(QColor(0xBF, 0xE3, 0xFF));
-    p.drawRect(QRectF(0.5, 2.5, 15, 11));
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(0xFF, 0xC8, 0x2E));
-    p.drawEllipse(QPointF(11.5, 5.8), 1.8, 1.8);
-    p.setBrush(kBadgeGreen);
-    p.drawPolygon(QPolygonF({QPointF(1, 13), QPointF(5.5, 6.5), QPointF(9, 11), QPointF(11, 9), QPointF(15, 13)}));
-}
-
-void chain(QPainter& p)
-{
-    p.setBrush(Qt::NoBrush);
-    p.save();
-    p.translate(8, 8);
-    p.rotate(-45);
-    p.setPen(QPen(kBlue, 1.8));
-    p.drawRoundedRect(QRectF(-7, -2.2, 8, 4.4), 2.2, 2.2);
-    p.setPen(QPen(kBlue.darker(130), 1.8));
-    p.drawRoundedRect(QRectF(-1, -2.2, 8, 4.4), 2.2, 2.2);
-    p.restore();
-}
-
-void globe(QPainter& p)
-{
-    p.setPen(QPen(kBlue.darker(120), 1));
-    p.setBrush(QColor(0x8C, 0xC4, 0xF2));
-    p.drawEllipse(QPointF(8, 8), 6.8, 6.8);
-    p.setBrush(Qt::NoBrush);
-    p.drawEllipse(QPointF(8, 8), 2.8, 6.8);
-    p.drawLine(QPointF(1.2, 8), QPointF(14.8, 8));
-    p.drawLine(QPointF(2.4, 4.5), QPointF(13.6, 4.5));
-    p.drawLine(QPointF(2.4, 11.5), QPointF(13.6, 11.5));
-}
-
-void stickyNote(QPainter& p)
-{
-    p.setPen(QPen(QColor(0xB0, 0x90, 0x10), 1));
-    p.setBrush(QColor(0xFF, 0xEB, 0x6E));
-    p.drawPolygon(QPolygonF(
-        {QPointF(1.5, 1.5), QPointF(14.5, 1.5), QPointF(14.5, 10.5), QPointF(10.5, 14.5), QPointF(1.5, 14.5)}));
-    p.drawPolyline(QPolygonF({QPointF(14.5, 10.5), QPointF(10.5, 10.5), QPointF(10.5, 14.5)}));
-    p.setPen(QPen(QColor(0x8A, 0x70, 0x10), 1));
-    for (qreal y = 4.5; y < 10; y += 2.5)
-        p.drawLine(QPointF(3.5, y), QPointF(12.5, y));
-}
-
-void clock(QPainter& p)
-{
-    p.setPen(QPen(kRed.darker(120), 1));
-    p.setBrush(kRed);
-    p.drawEllipse(QPointF(3.5, 3), 2.3, 2.3);
-    p.drawEllipse(QPointF(12.5, 3), 2.3, 2.3);
-    p.setPen(QPen(QColor(0x40, 0x40, 0x40), 1.2));
-    p.setBrush(Qt::white);
-    p.drawEllipse(QPointF(8, 9), 6, 6);
-    p.setPen(QPen(QColor(0x20, 0x20, 0x20), 1.3, Qt::SolidLine, Qt::RoundCap));
-    p.drawLine(QPointF(8, 9), QPointF(8, 5));
-    p.drawLine(QPointF(8, 9), QPointF(11, 10.5));
-}
-
-void gauge(QPainter& p, const QColor& needle)
-{
-    p.setPen(QPen(QColor(0x50, 0x50, 0x50), 1));
-    p.setBrush(Qt::white);
-    p.drawChord(QRectF(0.5, 3.5, 15, 15), 0, 180 * 16);
-    p.setPen(QPen(kBadgeGreen, 2));
-    p.drawArc(QRectF(2.5, 5.5, 11, 11), 90 * 16, 90 * 16);
-    p.setPen(QPen(kRed, 2));
-    p.drawArc(QRectF(2.5, 5.5, 11, 11), 0, 45 * 16);
-    p.setPen(QPen(needle, 1.6, Qt::SolidLine, Qt::RoundCap));
-    const bool high = needle == kRed;
-    p.drawLine(QPointF(8, 11), high ? QPointF(12.5, 8) : QPointF(5.5, 6.5));
-}
-
-void scroll(QPainter& p)
-{
-    p.setPen(QPen(QColor(0x8A, 0x60, 0x30), 1));
-    p.setBrush(QColor(0xF6, 0xE2, 0xB8));
-    p.drawRoundedRect(QRectF(2.5, 1.5, 11, 13), 2, 2);
-    p.setPen(Qt::NoPen);
-    p.setBrush(kBadgeGreen);
-    p.drawPolygon(QPolygonF({QPointF(6, 4.5), QPointF(11.5, 8), QPointF(6, 11.5)}));
-}
-
-void pass(QPainter& p)
-{
-    p.setPen(QPen(QColor(0x30, 0x50, 0x70), 1));
-    p.setBrush(QColor(0xDD, 0xEE, 0xFA));
-    p.drawRoundedRect(QRectF(0.5, 3.5, 15, 10), 1.5, 1.5);
-    p.setPen(Qt::NoPen);
-    p.setBrush(kPersonBody);
-    p.drawEllipse(QPointF(4.8, 7), 1.8, 1.8);
-    p.drawChord(QRectF(2, 9, 5.6, 5), 0, 180 * 16);
-    p.setPen(QPen(QColor(0x50, 0x60, 0x70), 1));
-    p.drawLine(QPointF(9, 6.5), QPointF(13.5, 6.5));
-    p.drawLine(QPointF(9, 9), QPointF(13.5, 9));
-    p.drawLine(QPointF(9, 11.5), QPointF(12, 11.5));
-}
-
-void checklist(QPainter& p)
-{
-    page(p, QRectF(2.5, 1.5, 11, 13.5));
-    p.setPen(QPen(kBadgeGreen, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.setBrush(Qt::NoBrush);
-    for (qreal y : {5.5, 10.5})
-        p.drawPolyline(QPolygonF({QPointF(4, y), QPointF(5.5, y + 1.5), QPointF(8.5, y - 1.8)}));
-}
-
-void tag(QPainter& p)
-{
-    p.setPen(QPen(QColor(0x7A, 0x3E, 0x9D), 1));
-    p.setBrush(QColor(0xC9, 0x93, 0xE8));
-    p.drawPolygon(QPolygonF({QPointF(1.5, 8), QPointF(6.5, 3), QPointF(14.5, 3), QPointF(14.5, 13), QPointF(6.5, 13)}));
-    p.setBrush(Qt::white);
-    p.drawEllipse(QPointF(6, 8), 1.4, 1.4);
-}
-
-void unknown(QPainter& p)
-{
-    sheet(p, Qt::transparent);
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setBold(true);
-    font.setPixelSize(10);
-    p.setFont(font);
-    p.setPen(kRed);
-    p.drawText(QRectF(2, 3, 12, 13), Qt::AlignCenter, QStringLiteral("?"));
 }
 
 Drawing imageDrawing(int image)
@@ -354,45 +92,8 @@ Drawing imageDrawing(int image)
             folder(p);
             fullMark(p);
         };
-    case 3:
-        return [](QPainter& p) {
-            sheet(p, kBlue.lighter(150));
-        };
-    case 4:
-        return picture;
-    case 5:
-        return chain;
-    case 6:
-        return [](QPainter& p) {
-            smaller(p, [](QPainter& q) { sheet(q, kBlue.lighter(150)); });
-            badge(p, Sign::Right);
-        };
-    case 7:
-        return globe;
-    case 8:
-        return stickyNote;
-    case 9:
-        return clock;
-    case 47:
-        return [](QPainter& p) {
-            gauge(p, QColor(0x20, 0x20, 0x20));
-        };
-    case 48:
-        return [](QPainter& p) {
-            gauge(p, kRed);
-        };
-    case 49:
-        return scroll;
-    case 50:
-        return pass;
-    case 51:
-        return checklist;
-    case 57:
-        return tag;
-    case image::UnknownAttachment:
-        return unknown;
     default:
-        return fallback;
+        return attachmentImageDrawing(image);
     }
 }
 
