@@ -1,5 +1,7 @@
 #include "attachment_window.h"
 
+#include "present_over.h"
+
 #include "event_attachment_panel.h"
 
 #include "file_attachment_panel.h"
@@ -449,14 +451,7 @@ void AttachmentWindow::saveToFolder()
 
 void AttachmentWindow::present()
 {
-    if (!isVisible() && mainWindow_) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(mainWindow_->frameGeometry().center());
-        move(frame.topLeft());
-    }
-    show();
-    raise();
-    activateWindow();
+    presentOver(this, mainWindow_);
 }
 
 void AttachmentWindow::closeEvent(QCloseEvent* event)

@@ -3,6 +3,7 @@
 #include "alarm_panel.h"
 #include "cards/attachment_window_state.h"
 #include "cards/event_attachment.h"
+#include "icon_painting.h"
 #include "workspace.h"
 
 #include <QCalendarWidget>
@@ -54,17 +55,6 @@ void clockFace(QPainter& p, const QColor& rim, const QColor& face)
     p.drawLine(QPointF(8, 8.8), QPointF(10.6, 10));
 }
 
-QPixmap drawn(int side, const std::function<void(QPainter&)>& draw)
-{
-    QPixmap pixmap(side, side);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.scale(side / 16.0, side / 16.0);
-    draw(p);
-    return pixmap;
-}
-
 } // namespace
 
 const QColor EventAttachmentPanel::kPendingColor = QColor(0x00, 0x00, 0xFF);
@@ -73,32 +63,36 @@ const QColor EventAttachmentPanel::kPastColor = QColor(0xFF, 0x00, 0x00);
 QPixmap EventAttachmentPanel::pendingPicture(int side)
 {
     // An alarm clock waiting: blue rim, two bells on top.
-    return drawn(side, [](QPainter& p) {
-        const QColor blue(0x1A, 0x5F, 0xB4);
-        p.setPen(QPen(blue.darker(130), 1));
-        p.setBrush(blue);
-        p.drawChord(QRectF(0.8, 0.8, 6, 6), 45 * 16, 180 * 16);
-        p.drawChord(QRectF(9.2, 0.8, 6, 6), -45 * 16, 180 * 16);
-        p.setPen(QPen(blue.darker(130), 1.2, Qt::SolidLine, Qt::RoundCap));
-        p.drawLine(QPointF(4.5, 14), QPointF(3.5, 15.3));
-        p.drawLine(QPointF(11.5, 14), QPointF(12.5, 15.3));
-        clockFace(p, blue, Qt::white);
-    });
+    return icons::render(
+        [](QPainter& p) {
+            const QColor blue(0x1A, 0x5F, 0xB4);
+            p.setPen(QPen(blue.darker(130), 1));
+            p.setBrush(blue);
+            p.drawChord(QRectF(0.8, 0.8, 6, 6), 45 * 16, 180 * 16);
+            p.drawChord(QRectF(9.2, 0.8, 6, 6), -45 * 16, 180 * 16);
+            p.setPen(QPen(blue.darker(130), 1.2, Qt::SolidLine, Qt::RoundCap));
+            p.drawLine(QPointF(4.5, 14), QPointF(3.5, 15.3));
+            p.drawLine(QPointF(11.5, 14), QPointF(12.5, 15.3));
+            clockFace(p, blue, Qt::white);
+        },
+        side);
 }
 
 QPixmap EventAttachmentPanel::pastPicture(int side)
 {
     // The moment has come: a red clock with an exclamation mark.
-    return drawn(side, [](QPainter& p) {
-        const QColor red(0xC6, 0x28, 0x28);
-        clockFace(p, red, QColor(0xFF, 0xEE, 0xEE));
-        p.setPen(QPen(Qt::white, 1));
-        p.setBrush(red);
-        p.drawEllipse(QPointF(12.3, 3.7), 3.4, 3.4);
-        p.setPen(QPen(Qt::white, 1.4, Qt::SolidLine, Qt::RoundCap));
-        p.drawLine(QPointF(12.3, 2), QPointF(12.3, 4.2));
-        p.drawPoint(QPointF(12.3, 5.8));
-    });
+    return icons::render(
+        [](QPainter& p) {
+            const QColor red(0xC6, 0x28, 0x28);
+            clockFace(p, red, QColor(0xFF, 0xEE, 0xEE));
+            p.setPen(QPen(Qt::white, 1));
+            p.setBrush(red);
+            p.drawEllipse(QPointF(12.3, 3.7), 3.4, 3.4);
+            p.setPen(QPen(Qt::white, 1.4, Qt::SolidLine, Qt::RoundCap));
+            p.drawLine(QPointF(12.3, 2), QPointF(12.3, 4.2));
+            p.drawPoint(QPointF(12.3, 5.8));
+        },
+        side);
 }
 
 EventAttachmentPanel::EventAttachmentPanel(Workspace& workspace, QWidget* parent)

@@ -1,5 +1,7 @@
 #include "operations_window.h"
 
+#include "present_over.h"
+
 #include "about_panel.h"
 #include "access_code_panel.h"
 #include "catalog/session.h"
@@ -98,14 +100,7 @@ void OperationsWindow::showPanel(QWidget* panel, const QString& caption, const Q
 
 void OperationsWindow::present()
 {
-    if (!isVisible() && mainWindow_) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(mainWindow_->frameGeometry().center());
-        move(frame.topLeft());
-    }
-    show();
-    raise();
-    activateWindow();
+    presentOver(this, mainWindow_);
 }
 
 void OperationsWindow::runModal()
