@@ -11,9 +11,12 @@
 #include "workspace.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QTest>
 #include <QToolButton>
 #include <QTreeView>
 #include <gtest/gtest.h>
@@ -310,3 +313,27 @@ TEST_F(TreeCommandsTest, TheTreeOffersItsStructureMenuAndItsEditing)
 }
 
 } // namespace
+
+// A new element's placeholder name is selected in the name line, so that
+// typing replaces it and nothing typed is lost on the way.
+TEST_F(TreeCommandsTest, TypingAfterCreatingReplacesThePlaceholderWithEveryLetter)
+{
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QTest::mouseClick(child<QToolButton>("SpeedButton8"), Qt::LeftButton);
+    QApplication::processEvents();
+    QTest::qWait(20);
+    auto* nameLine = child<QPlainTextEdit>("Memo1");
+    EXPECT_EQ(QApplication::focusWidget(), nameLine);
+    for (const QString& letter : {QStringLiteral("И"), QStringLiteral("в"), QStringLiteral("а"), QStringLiteral("н"),
+                                  QStringLiteral("о"), QStringLiteral("в")}) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, letter);
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, letter);
+        QApplication::sendEvent(QApplication::focusWidget(), &press);
+        QApplication::sendEvent(QApplication::focusWidget(), &release);
+        QApplication::processEvents();
+        QTest::qWait(5);
+    }
+    EXPECT_EQ(nameLine->toPlainText(), QStringLiteral("Иванов"));
+    EXPECT_EQ(selected()->text(), QStringLiteral("Иванов"));
+}
