@@ -16,10 +16,10 @@ public:
     QDateTime clock = QDateTime(QDate(2012, 3, 5), QTime(14, 7, 9));
     std::optional<QPoint> cursor = QPoint(0, 0);
 
-    QQueue<int> answers;              // for ask(); -1 when empty
-    QQueue<QStringList> filesToOpen;  // for chooseFilesToOpen(); empty = cancel
-    QQueue<QString> filesToSave;      // for chooseFileToSave(); empty = cancel
-    QQueue<QString> folders;          // for chooseFolder()
+    QQueue<int> answers;             // for ask(); -1 when empty
+    QQueue<QStringList> filesToOpen; // for chooseFilesToOpen(); empty = cancel
+    QQueue<QString> filesToSave;     // for chooseFileToSave(); empty = cancel
+    QQueue<QString> folders;         // for chooseFolder()
 
     QStringList informations, warnings, errors;
     QList<Question> questions;
@@ -29,7 +29,14 @@ public:
     QString clipboard;
 
     QDateTime now() const override { return clock; }
-    std::optional<QPoint> cursorPosition() const override { return cursor; }
+    // How often the mouse position was asked for: on the desktop every ask
+    // is a round trip to the display server.
+    mutable int cursorQueries = 0;
+    std::optional<QPoint> cursorPosition() const override
+    {
+        ++cursorQueries;
+        return cursor;
+    }
     void showInformation(const QString& text) override { informations << text; }
     void showWarning(const QString& text) override { warnings << text; }
     void showError(const QString& text) override { errors << text; }

@@ -9,8 +9,13 @@ ElementTable::ElementTable(IdSource idSource) : idSource_(std::move(idSource))
 
 int ElementTable::newElementRecord()
 {
+    return newElementRecordWithId(idSource_ ? idSource_() : 0);
+}
+
+int ElementTable::newElementRecordWithId(qint64 id)
+{
     Tos record;
-    record.id = idSource_ ? idSource_() : 0;
+    record.id = id;
     rows_.push_back(std::move(record));
     lastCreated_ = count();
     return lastCreated_;

@@ -25,6 +25,11 @@ public:
 
     // Appends a fresh record with a new id and returns its index.
     int newElementRecord();
+    // The same for a record whose id the caller sets at once (a record read
+    // from a stream): no id is made for it. Making one asks the desktop for
+    // the mouse position, which a read of a large catalog cannot afford per
+    // record.
+    int newElementRecordWithId(qint64 id);
     // Room for that many more records, for bulk reads. Grows geometrically,
     // so that many reads in a row stay linear.
     void reserve(std::size_t more)
@@ -41,8 +46,7 @@ public:
     bool isValidIndex(int index) const { return index > 0 && index <= count(); }
 
     // Visits the records of an element's attachment chain in order.
-    template<typename Visitor>
-    void forEachInChain(int element, Visitor&& visit) const
+    template <typename Visitor> void forEachInChain(int element, Visitor&& visit) const
     {
         for (int i = rows_.at(std::size_t(element)).next; i > 0; i = rows_.at(std::size_t(i)).next)
             visit(i);

@@ -328,13 +328,12 @@ private:
 
     void addRecord(const StreamEntry& entry)
     {
-        const int index = table_.newElementRecord();
+        const int index = table_.newElementRecordWithId(entry.id);
         {
             Tos& record = table_[index];
             record.kind = entry.kind;
             record.name = textAt(entry.nameAt, entry.nameSize);
             record.text = textAt(entry.textAt, entry.textSize);
-            record.id = entry.id;
             record.refId = entry.refId;
             record.limit = entry.limit;
             record.value = entry.value;

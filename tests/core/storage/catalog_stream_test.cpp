@@ -399,3 +399,23 @@ TEST_F(CatalogStreamTest, VariedCatalogRoundTripsByteForByte)
 }
 
 } // namespace
+
+// Records read from a stream take their ids from the stream: reading never
+// asks the desktop for the mouse position (a round trip to the display
+// server each time), so a large catalog opens in a moment.
+TEST(CatalogStreamRead, ReadingMakesNoIdsOfItsOwn)
+{
+    ScriptedHost writerHost;
+    Catalog source(writerHost);
+    corvane::testing::buildClientCatalog(source, 2000);
+    const QByteArray stream = writeCatalogStream(source, StreamRange::Tree);
+
+    ScriptedHost host;
+    Catalog target(host);
+    target.tree().select(target.tree().addChild(nullptr, QString(), image::Group, target.newElementRecord()));
+    host.cursorQueries = 0;
+    readCatalogStream(target, stream);
+    EXPECT_EQ(host.cursorQueries, 0);
+    EXPECT_EQ(target.tree().nodeCount(), source.tree().nodeCount());
+    EXPECT_EQ(target.recordOf(target.tree().lastInOrder()).id, source.recordOf(source.tree().lastInOrder()).id);
+}
