@@ -5,6 +5,7 @@
 #include "storage/catalog_stream.h"
 #include "support/catalog_fixture.h"
 #include "support/scripted_host.h"
+#include "support/workspace_fixture.h"
 #include "workspace.h"
 
 #include <QSignalSpy>
@@ -16,31 +17,14 @@ using corvane::testing::ScriptedHost;
 
 namespace {
 
-struct ListFixture
+struct ListFixture : corvane::testing::WorkspaceFixture
 {
-    ScriptedHost host;
-    Workspace ws{host};
-    Catalog& catalog = ws.session().catalog();
-    AttachmentList& list = ws.attachments();
-    CatalogBuilder build{catalog};
-    TreeNode* root = nullptr;
-
-    ListFixture()
-    {
-        root = build.group(nullptr, QStringLiteral("Корень"));
-        catalog.tree().select(root);
-    }
     TreeNode* clientWith(const QString& name, const QStringList& notes)
     {
         TreeNode* node = build.client(root, name);
         for (const QString& note : notes)
             build.attach(node, kind::Note, note, note.toUtf8() + "\r\n");
         return node;
-    }
-    void show(TreeNode* node)
-    {
-        catalog.tree().select(node);
-        ws.session().showElement();
     }
     QString listed() const
     {

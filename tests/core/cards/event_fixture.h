@@ -4,37 +4,24 @@
 
 #include "support/catalog_fixture.h"
 #include "support/scripted_host.h"
+#include "support/workspace_fixture.h"
 #include "workspace.h"
 
 namespace corvane::testing {
 
-struct EventFixture
+struct EventFixture : WorkspaceFixture
 {
-    ScriptedHost host;
-    Workspace ws{host};
-    Catalog& catalog = ws.session().catalog();
-    CatalogTree& tree = catalog.tree();
-    AttachmentList& list = ws.attachments();
-    AttachmentWindowState& window = ws.attachmentWindow();
     EventAttachment& events = ws.events();
     EventAlarms& alarms = ws.alarms();
-    CatalogBuilder build{catalog};
-    TreeNode* root = nullptr;
     TreeNode* anna = nullptr;
     TreeNode* boris = nullptr;
 
     EventFixture()
     {
         host.clock = QDateTime(QDate(2012, 3, 5), QTime(14, 7, 9));
-        root = build.group(nullptr, QStringLiteral("Корень"));
         anna = build.client(root, QStringLiteral("Анна"));
         boris = build.client(root, QStringLiteral("Борис"));
         show(anna);
-    }
-    void show(TreeNode* node)
-    {
-        tree.select(node);
-        ws.session().showElement();
     }
     // An event made through the add menu on the shown element.
     int addEvent(const QDateTime& moment, const QString& title = QString(), const QString& text = QString())

@@ -9,6 +9,7 @@
 #include "platform/paths.h"
 #include "support/catalog_fixture.h"
 #include "support/scripted_host.h"
+#include "support/workspace_fixture.h"
 #include "workspace.h"
 
 #include <QBuffer>
@@ -24,30 +25,12 @@ using corvane::testing::ScriptedHost;
 
 namespace {
 
-struct KindsFixture
+struct KindsFixture : corvane::testing::WorkspaceFixture
 {
-    ScriptedHost host;
-    Workspace ws{host};
-    Catalog& catalog = ws.session().catalog();
-    CatalogTree& tree = catalog.tree();
-    AttachmentList& list = ws.attachments();
-    AttachmentWindowState& window = ws.attachmentWindow();
     GeneralAttachments& general = ws.generalAttachments();
     LinkAttachment& links = ws.links();
-    CatalogBuilder build{catalog};
-    TreeNode* root = nullptr;
     QTemporaryDir files;
 
-    KindsFixture()
-    {
-        root = build.group(nullptr, QStringLiteral("Корень"));
-        tree.select(root);
-    }
-    void show(TreeNode* node)
-    {
-        tree.select(node);
-        ws.session().showElement();
-    }
     void open(int row)
     {
         list.select(row);

@@ -6,6 +6,7 @@
 #include "platform/code_page.h"
 #include "support/catalog_fixture.h"
 #include "support/scripted_host.h"
+#include "support/workspace_fixture.h"
 #include "workspace.h"
 
 #include <QBuffer>
@@ -21,34 +22,20 @@ using corvane::testing::ScriptedHost;
 
 namespace {
 
-struct FilesFixture
+struct FilesFixture : corvane::testing::WorkspaceFixture
 {
-    ScriptedHost host;
-    Workspace ws{host};
-    Catalog& catalog = ws.session().catalog();
-    AttachmentList& list = ws.attachments();
     AttachmentFiles& files = ws.attachmentFiles();
-    CatalogBuilder build{catalog};
-    TreeNode* root = nullptr;
     TreeNode* client = nullptr;
     QTemporaryDir folder;
 
-    FilesFixture()
-    {
-        root = build.group(nullptr, QStringLiteral("Корень"));
-        client = build.client(root, QStringLiteral("Клиент"));
-    }
+    FilesFixture() { client = build.client(root, QStringLiteral("Клиент")); }
     int attach(char kind, const QString& name, const QByteArray& payload, const QString& text = QString())
     {
         const int record = build.attach(client, kind, name, payload);
         catalog.table()[record].text = text;
         return record;
     }
-    void show()
-    {
-        catalog.tree().select(client);
-        ws.session().showElement();
-    }
+    void show() { WorkspaceFixture::show(client); }
     QByteArray read(const QString& name) const
     {
         QFile file(folder.filePath(name));
