@@ -20,4 +20,16 @@ DialogButtons DialogButtons::make(QWidget* parent, const QString& okName, const 
     return buttons;
 }
 
+QHBoxLayout* DialogButtons::centredOkRow(QPushButton* ok)
+{
+    ok->setObjectName(QStringLiteral("okButton"));
+    ok->setDefault(true);
+    ok->setMinimumWidth(90);
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    row->addWidget(ok);
+    row->addStretch();
+    return row;
+}
+
 } // namespace corvane

@@ -17,6 +17,9 @@ struct DialogButtons
 
     // The buttons are children of parent and carry the given object names.
     static DialogButtons make(QWidget* parent, const QString& okName, const QString& cancelName);
+    // A single "Ok" (named okButton, the default button) centred in its row,
+    // as the message and question panels close.
+    static QHBoxLayout* centredOkRow(QPushButton* ok);
 };
 
 } // namespace corvane

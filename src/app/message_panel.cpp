@@ -1,5 +1,7 @@
 #include "message_panel.h"
 
+#include "dialog_buttons.h"
+
 #include "panel_texts.h"
 
 #include <QHBoxLayout>
@@ -23,14 +25,7 @@ MessagePanel::MessagePanel(const QString& objectName, const QString& heading, QW
     text_->setAlignment(Qt::AlignCenter);
     text_->setMinimumWidth(320);
     text_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    ok_->setObjectName(QStringLiteral("okButton"));
-    ok_->setDefault(true);
-    ok_->setMinimumWidth(90);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok_);
-    buttons->addStretch();
+    QHBoxLayout* buttons = DialogButtons::centredOkRow(ok_);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 12, 16, 12);
     layout->setSpacing(12);

@@ -1,5 +1,7 @@
 #include "question_panel.h"
 
+#include "dialog_buttons.h"
+
 #include "panel_texts.h"
 
 #include <QButtonGroup>
@@ -29,14 +31,7 @@ QuestionPanel::QuestionPanel(const QString& objectName, QWidget* parent)
     QFont bold = text_->font();
     bold.setBold(true);
     text_->setFont(bold);
-    ok_->setObjectName(QStringLiteral("okButton"));
-    ok_->setDefault(true);
-    ok_->setMinimumWidth(90);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok_);
-    buttons->addStretch();
+    QHBoxLayout* buttons = DialogButtons::centredOkRow(ok_);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 12, 16, 12);
     layout->setSpacing(12);
