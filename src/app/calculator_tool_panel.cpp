@@ -77,9 +77,8 @@ CalculatorToolPanel::CalculatorToolPanel(Calculator& calculator, QWidget* parent
     buildKeys(keys);
 
     const DialogButtons dialog =
-        DialogButtons::make(this, QStringLiteral("SpeedButton14"), QStringLiteral("calculatorCancelButton"));
+        DialogButtons::make(this, QStringLiteral("SpeedButton14"), QStringLiteral("calculatorCancelButton"), false);
     QPushButton* ok = dialog.ok;
-    ok->setDefault(false); // Enter belongs to the panel's own field here
     QPushButton* cancel = dialog.cancel;
     QHBoxLayout* buttons = dialog.row;
 

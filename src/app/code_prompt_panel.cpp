@@ -19,9 +19,9 @@ CodePromptPanel::CodePromptPanel(QWidget* parent) : QWidget(parent)
     fields->setVerticalSpacing(4);
     code_ = addCodeField(fields, 0, QStringLiteral("LabeledEdit12"), QStringLiteral("Шифр доступа"), this);
 
-    const DialogButtons dialog = DialogButtons::make(this, QStringLiteral("okButton"), QStringLiteral("cancelButton"));
+    const DialogButtons dialog =
+        DialogButtons::make(this, QStringLiteral("okButton"), QStringLiteral("cancelButton"), false);
     QPushButton* ok = dialog.ok;
-    ok->setDefault(false); // Enter belongs to the panel's own field here
     QPushButton* cancel = dialog.cancel;
     QHBoxLayout* buttons = dialog.row;
 

@@ -5,12 +5,12 @@
 
 namespace corvane {
 
-DialogButtons DialogButtons::make(QWidget* parent, const QString& okName, const QString& cancelName)
+DialogButtons DialogButtons::make(QWidget* parent, const QString& okName, const QString& cancelName, bool okIsDefault)
 {
     DialogButtons buttons;
     buttons.ok = new QPushButton(QStringLiteral("Ok"), parent);
     buttons.ok->setObjectName(okName);
-    buttons.ok->setDefault(true);
+    buttons.ok->setDefault(okIsDefault);
     buttons.cancel = new QPushButton(QStringLiteral("Отмена"), parent);
     buttons.cancel->setObjectName(cancelName);
     buttons.row = new QHBoxLayout;

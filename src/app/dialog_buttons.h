@@ -16,7 +16,9 @@ struct DialogButtons
     QHBoxLayout* row = nullptr;
 
     // The buttons are children of parent and carry the given object names.
-    static DialogButtons make(QWidget* parent, const QString& okName, const QString& cancelName);
+    // okIsDefault is false where Enter belongs to a field of the panel.
+    static DialogButtons make(QWidget* parent, const QString& okName, const QString& cancelName,
+                              bool okIsDefault = true);
     // A single "Ok" (named okButton, the default button) centred in its row,
     // as the message and question panels close.
     static QHBoxLayout* centredOkRow(QPushButton* ok);

@@ -22,9 +22,8 @@ SignatureToolPanel::SignatureToolPanel(QWidget* parent) : QWidget(parent)
     label->setBuddy(memo_);
 
     const DialogButtons dialog =
-        DialogButtons::make(this, QStringLiteral("SpeedButton10"), QStringLiteral("signatureCancelButton"));
+        DialogButtons::make(this, QStringLiteral("SpeedButton10"), QStringLiteral("signatureCancelButton"), false);
     QPushButton* ok = dialog.ok;
-    ok->setDefault(false); // Enter belongs to the panel's own field here
     QPushButton* cancel = dialog.cancel;
     QHBoxLayout* buttons = dialog.row;
 
