@@ -10,6 +10,7 @@
 #include "main_window.h"
 #include "support/catalog_fixture.h"
 #include "support/scripted_host.h"
+#include "support/typing.h"
 #include "window_opacity.h"
 #include "workspace.h"
 
@@ -31,20 +32,7 @@ using namespace corvane;
 
 namespace {
 
-// QTest types Latin letters only; Cyrillic ones go in as plain key events.
-void typeText(QWidget* widget, const QString& text)
-{
-    for (const QChar c : text) {
-        if (c.unicode() < 0x80) {
-            QTest::keyClick(widget, char(c.unicode()));
-            continue;
-        }
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QCoreApplication::sendEvent(widget, &press);
-        QCoreApplication::sendEvent(widget, &release);
-    }
-}
+using corvane::testing::typeText;
 
 class AttachmentListViewTest : public ::testing::Test
 {
@@ -131,7 +119,8 @@ TEST_F(AttachmentListViewTest, AnEmptyListShowsOnlyTheSingleAttachButton)
     // The later kinds' entries are there, but not yet usable.
     for (const char* name : {"MenuItem101", "MenuItem96", "MenuItem104", "MenuItem154"})
         EXPECT_FALSE(addEntry(name)->isEnabled()) << name;
-    for (const char* name : {"MenuItem8", "MenuItem2", "MenuItem1", "MenuItem51", "MenuItem4", "MenuItem5", "MenuItem7"})
+    for (const char* name :
+         {"MenuItem8", "MenuItem2", "MenuItem1", "MenuItem51", "MenuItem4", "MenuItem5", "MenuItem7"})
         EXPECT_TRUE(addEntry(name)->isEnabled()) << name;
 
     // The first attachment brings the list and its buttons.

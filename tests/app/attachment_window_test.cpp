@@ -11,6 +11,7 @@
 #include "operations_window.h"
 #include "support/catalog_fixture.h"
 #include "support/scripted_host.h"
+#include "support/typing.h"
 #include "window_opacity.h"
 #include "workspace.h"
 
@@ -52,20 +53,7 @@ void writeFile(const QString& path, const QByteArray& bytes)
     file.write(bytes);
 }
 
-// QTest types Latin letters only; Cyrillic ones go in as plain key events.
-void typeText(QWidget* widget, const QString& text)
-{
-    for (const QChar c : text) {
-        if (c.unicode() < 0x80) {
-            QTest::keyClick(widget, char(c.unicode()));
-            continue;
-        }
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QCoreApplication::sendEvent(widget, &press);
-        QCoreApplication::sendEvent(widget, &release);
-    }
-}
+using corvane::testing::typeText;
 
 class AttachmentWindowTest : public ::testing::Test
 {

@@ -59,7 +59,9 @@ TEST(EventsInMainWindow, AddMenuCreatesAnEventThatRingsOnTimer1)
 
     int rings = 0;
     QObject::connect(&workspace.alarms(), &EventAlarms::alarmRaised, [&](int) { ++rings; });
-    const auto tick = [timer] { QMetaObject::invokeMethod(timer, "timeout", Qt::DirectConnection); };
+    const auto tick = [timer] {
+        QMetaObject::invokeMethod(timer, "timeout", Qt::DirectConnection);
+    };
     tick();
     EXPECT_EQ(rings, 0);
     host.clock = host.clock.addSecs(60);

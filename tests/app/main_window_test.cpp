@@ -267,7 +267,8 @@ TEST_F(MainWindowTest, MenusHoldTheirItemsInOrder)
         {"PopupMenu9",
          {"Текущий элемент", "Текущий элемент и все подчиненные", "Текущий элемент с вложениями",
           "Текущий элемент и все подчиненные с вложениями", "Иерархическая блок-схема (дерево)"}},
-        {"PopupMenu5", {"Отменить", "Вырезать", "Копировать", "Вставить", "Удалить", "Выделить все", "Вставка в текст"}},
+        {"PopupMenu5",
+         {"Отменить", "Вырезать", "Копировать", "Вставить", "Удалить", "Выделить все", "Вставка в текст"}},
     };
     for (const auto& m : menus) {
         auto* menu = child<QMenu>(m.menu);
@@ -318,19 +319,21 @@ TEST_F(MainWindowTest, OnlyTheCommandsThatExistAreAvailable)
                              "actionDeleteElement",
                              "actionCreateCheckpoint",
                              "actionRestoreCheckpoint",
-                             "MenuItem88", "MenuItem8", "MenuItem109", "MenuItem7"})
+                             "MenuItem88",
+                             "MenuItem8",
+                             "MenuItem109",
+                             "MenuItem7"})
         EXPECT_TRUE(child<QAction>(name)->isEnabled()) << name;
     // Nothing copied, a root without children, and the parts still to come.
-    for (const char* name :
-         {"actionPasteElement", "actionSaveBranch", "MenuItem86", "MenuItem110", "MenuItem155",
-          "MenuItem152", "MenuItem153", "MenuItem101", "MenuItem10", "MenuItem47"})
+    for (const char* name : {"actionPasteElement", "actionSaveBranch", "MenuItem86", "MenuItem110", "MenuItem155",
+                             "MenuItem152", "MenuItem153", "MenuItem101", "MenuItem10", "MenuItem47"})
         EXPECT_FALSE(child<QAction>(name)->isEnabled()) << name;
     for (const char* name : {"SpeedButton49", "SpeedButton50", "SpeedButton9"})
         EXPECT_FALSE(child<QToolButton>(name)->isEnabled()) << name;
-    for (const char* name : {"SpeedButton5", "SpeedButton31", "SpeedButton32", "SpeedButton20", "SpeedButton7",
+    for (const char* name : {"SpeedButton5",  "SpeedButton31", "SpeedButton32", "SpeedButton20", "SpeedButton7",
                              "SpeedButton11", "SpeedButton12", "SpeedButton14", "SpeedButton35", "SpeedButton38",
-                             "SpeedButton37", "SpeedButton4", "SpeedButton2", "SpeedButton15", "SpeedButton19",
-                             "SpeedButton8", "SpeedButton10", "SpeedButton45", "SpeedButton16", "SpeedButton3"})
+                             "SpeedButton37", "SpeedButton4",  "SpeedButton2",  "SpeedButton15", "SpeedButton19",
+                             "SpeedButton8",  "SpeedButton10", "SpeedButton45", "SpeedButton16", "SpeedButton3"})
         EXPECT_TRUE(child<QToolButton>(name)->isEnabled()) << name;
     EXPECT_EQ(child<QAction>("EditCut1")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_X));
     EXPECT_EQ(child<QAction>("EditDelete1")->shortcut(), QKeySequence(Qt::Key_Delete));

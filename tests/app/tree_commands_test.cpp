@@ -7,6 +7,7 @@
 #include "main_window.h"
 #include "support/catalog_fixture.h"
 #include "support/scripted_host.h"
+#include "support/typing.h"
 #include "window_opacity.h"
 #include "workspace.h"
 
@@ -325,12 +326,8 @@ TEST_F(TreeCommandsTest, TypingAfterCreatingReplacesThePlaceholderWithEveryLette
     QTest::qWait(20);
     auto* nameLine = child<QPlainTextEdit>("Memo1");
     EXPECT_EQ(QApplication::focusWidget(), nameLine);
-    for (const QString& letter : {QStringLiteral("И"), QStringLiteral("в"), QStringLiteral("а"), QStringLiteral("н"),
-                                  QStringLiteral("о"), QStringLiteral("в")}) {
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, letter);
-        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, letter);
-        QApplication::sendEvent(QApplication::focusWidget(), &press);
-        QApplication::sendEvent(QApplication::focusWidget(), &release);
+    for (const QChar letter : QStringLiteral("Иванов")) {
+        corvane::testing::typeText(QApplication::focusWidget(), QString(letter));
         QApplication::processEvents();
         QTest::qWait(5);
     }
