@@ -412,7 +412,7 @@ void AttachmentWindow::nameLineEdited()
     if (fillingName_ || !state_)
         return;
     const QString name = catalogText(name_->toPlainText());
-    state_->setName(name);
+    state_->editName(name);
     notePanel_->nameEdited(name);
 }
 

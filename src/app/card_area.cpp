@@ -9,6 +9,7 @@
 #include "workspace.h"
 
 #include <QFocusEvent>
+#include <algorithm>
 #include <QFontInfo>
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -94,6 +95,9 @@ void CardArea::buildLayout()
     border.setColor(QPalette::WindowText, QColor(0xb0, 0xc4, 0xd0));
     nameLine_->setPalette(border);
     nameLine_->document()->setDocumentMargin(1);
+    // A name may have several lines (Enter), but Tab leaves the line as in
+    // every other field.
+    nameLine_->setTabChangesFocus(true);
     nameLine_->installEventFilter(this);
     column->addWidget(nameLine_);
 
@@ -141,7 +145,7 @@ void CardArea::connectFields()
         QLineEdit* edit = labeled->edit();
         fields_.at(std::size_t(k)) = edit;
         useTextMenu(edit, edit);
-        connect(edit, &QLineEdit::textChanged, this, [this, k](const QString& text) { card_.setField(k, text); });
+        connect(edit, &QLineEdit::textChanged, this, [this, k, edit](const QString& text) { fieldEdited(k, edit, text); });
         connect(labeled, &LabeledEdit::buttonClicked, this, [this](int field) { card_.openFieldAddress(field); });
     }
     for (const auto k : {CardEditor::Patronymic, CardEditor::GroupFullName, CardEditor::MemberLimit})
@@ -162,6 +166,26 @@ void CardArea::connectCore()
     connect(&card_, &CardEditor::fieldsFilled, this, &CardArea::showFilledFields);
     connect(&card_, &CardEditor::memberCountChanged, this, &CardArea::showMemberCount);
     connect(&editor_, &TreeEditor::newElementNamed, this, &CardArea::selectWholeName);
+    // A move changes where the shown element stands, and so its path.
+    connect(&editor_, &TreeEditor::nodePlaced, this, [this](TreeNode* node) {
+        if (node && node == card_.shownNode())
+            parentPath_->setText(CardEditor::parentPath(node));
+    });
+}
+
+void CardArea::fieldEdited(int k, QLineEdit* edit, const QString& text)
+{
+    if (!session_.controlsLive())
+        return;
+    card_.setField(k, text);
+    // The core keeps a field on one line; the widget shows what is stored.
+    const QString& stored = card_.field(k);
+    if (stored == text)
+        return;
+    ControlsLiveOff off(session_);
+    const int caret = edit->cursorPosition();
+    edit->setText(stored);
+    edit->setCursorPosition(std::min(caret, int(stored.size())));
 }
 
 // --- name line ----------------------------------------------------------
@@ -187,7 +211,7 @@ void CardArea::nameLineEdited()
 {
     sizeNameLine();
     if (session_.controlsLive())
-        editor_.setNameFromNameLine(nameLineText());
+        editor_.setNameFromNameLine(card_.shownNode(), nameLineText());
 }
 
 void CardArea::sizeNameLine()
@@ -206,7 +230,7 @@ void CardArea::selectWholeName()
 void CardArea::leaveNameLine()
 {
     const QString text = nameLineText();
-    const QString shown = editor_.leaveNameLine(text);
+    const QString shown = editor_.leaveNameLine(card_.shownNode(), text);
     if (shown == text)
         return;
     ControlsLiveOff off(session_);

@@ -52,6 +52,7 @@ private:
     void leaveNameLine();
     void nameFromCard(bool client);
 
+    void fieldEdited(int k, QLineEdit* edit, const QString& text);
     void showCard();
     void showFilledFields(const QList<int>& fields);
     void showBuffer();

@@ -15,6 +15,7 @@
 #include "workspace.h"
 
 #include <QCloseEvent>
+#include <QEvent>
 #include <QFontInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -32,6 +33,7 @@
 #include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include <memory>
 
 namespace corvane {
 namespace {
@@ -48,11 +50,34 @@ constexpr int kSplitterWidth = 5;
 constexpr int kModifiedPanelWidth = 100;
 constexpr int kTransparencyBarWidth = 76;
 constexpr int kToolbarGap = 6; // between the buttons and the track bar
+constexpr int kNoticeTime = 8000; // ms a passing notice stays in the status bar
 
 QString hintText(const QString& hint)
 {
     return QString(hint).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 }
+
+// Runs a function when a mouse button goes down on the watched widget,
+// before the widget itself handles the press.
+class PressWatcher : public QObject
+{
+public:
+    PressWatcher(QObject* watched, std::function<void()> onPress) : QObject(watched), onPress_(std::move(onPress))
+    {
+        watched->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseButtonPress)
+            onPress_();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> onPress_;
+};
 
 } // namespace
 
@@ -89,6 +114,8 @@ MainWindow::MainWindow(Workspace& workspace, WindowOpacity& opacity, QWidget* pa
     menu("PopupMenu5")->addMenu(menu("PopupMenu10"));
     menu("PopupMenu11")->addMenu(menu("PopupMenu10"));
     textTools_->followCardArea(cardArea_);
+    connect(&workspace_.inserter(), &TextInserter::keptOnClipboard, this,
+            [this](const QString& message) { showNotice(message); });
     attachments_->setTextTools(textTools_);
     eventsCalendar_ = new EventsCalendarPanel(workspace_, operations_, textTools_);
     connectEvents();
@@ -365,6 +392,23 @@ void MainWindow::buildStatusBar()
     elementPanel_->setFixedWidth(textWidth + 24);
     bar->addWidget(modifiedPanel_);
     bar->addWidget(elementPanel_);
+    notice_ = new QLabel(bar);
+    notice_->setObjectName(QStringLiteral("StatusNotice"));
+    notice_->setContentsMargins(4, 0, 4, 0);
+    bar->addWidget(notice_, 1);
+    noticeTimer_ = new QTimer(this);
+    noticeTimer_->setSingleShot(true);
+    connect(noticeTimer_, &QTimer::timeout, notice_, &QLabel::clear);
+}
+
+void MainWindow::showNotice(const QString& text, bool lasting)
+{
+    notice_->setText(text);
+    notice_->setToolTip(text);
+    if (lasting || text.isEmpty())
+        noticeTimer_->stop();
+    else
+        noticeTimer_->start(kNoticeTime);
 }
 
 void MainWindow::connectSession()
@@ -406,6 +450,23 @@ void MainWindow::connectSession()
     connect(tree_->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& current) {
         if (treeChanging_ == 0 && !followingCore_)
             nodeChosen(CatalogTreeModel::nodeOf(current));
+    });
+    // A click on the node that is already selected changes no current index,
+    // yet it is a visit like any other (and closes the attachment window).
+    auto selectedAtPress = std::make_shared<const TreeNode*>(nullptr);
+    new PressWatcher(tree_->viewport(), [this, selectedAtPress] { *selectedAtPress = session_.catalog().tree().selected(); });
+    connect(tree_, &QAbstractItemView::clicked, this, [this, selectedAtPress](const QModelIndex& index) {
+        TreeNode* node = CatalogTreeModel::nodeOf(index);
+        const bool wasSelected = node && node == *selectedAtPress;
+        *selectedAtPress = nullptr;
+        if (wasSelected && node == session_.catalog().tree().selected() && treeChanging_ == 0)
+            nodeChosen(node);
+    });
+    // A moved or dropped node is shown where it went.
+    connect(&workspace_.editor(), &TreeEditor::nodePlaced, this, [this](TreeNode* node) {
+        const QModelIndex index = model_->indexOf(node);
+        if (index.isValid())
+            tree_->scrollTo(index);
     });
     connect(tree_, &QTreeView::expanded, this,
             [this](const QModelIndex& index) { session_.catalog().tree().setExpanded(model_->nodeOf(index), true); });

@@ -135,6 +135,11 @@ private:
     QTimer* alarmTimer_ = nullptr; // Timer1
     QLabel* modifiedPanel_ = nullptr;
     QLabel* elementPanel_ = nullptr;
+    // Notices that must not hide the two panels: where inserted text went,
+    // an alarm that waits for the attachment window.
+    QLabel* notice_ = nullptr;
+    QTimer* noticeTimer_ = nullptr;
+    void showNotice(const QString& text, bool lasting = false);
     QSlider* transparency_ = nullptr;
     QSystemTrayIcon* tray_ = nullptr;
 

@@ -151,6 +151,18 @@ void MainWindow::connectEvents()
             restoreFromTray();
         attachments_->present();
     });
+    // The attachment window holds unsaved edits and the alarm waits for it:
+    // the user learns here and from the tray that an event is due.
+    connect(&workspace_.alarms(), &EventAlarms::waitingChanged, this, [this](bool waiting) {
+        static const QString dueText =
+            QStringLiteral("Наступило время события. Оно будет показано после сохранения или закрытия окна вложений");
+        showNotice(waiting ? dueText : QString(), waiting);
+        if (!tray_)
+            return;
+        tray_->setToolTip(waiting ? dueText : QStringLiteral("Универсальный учет клиентов"));
+        if (waiting && tray_->isVisible())
+            tray_->showMessage(QStringLiteral("Corvane "), dueText, QSystemTrayIcon::Information, 5000);
+    });
     bindCommand("MenuItem109", [this] { eventsCalendar_->open(); });
     bindCommand("MenuItem7", [this] { workspace_.events().newEvent(); });
 }

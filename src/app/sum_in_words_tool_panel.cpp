@@ -9,17 +9,48 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace corvane {
+namespace {
+
+// The sum field takes a decimal point as well as the comma, and lets any
+// text stand while it is typed, so that the panel can say what is wrong
+// with it instead of reading another number from it.
+class AmountSpinBox : public QDoubleSpinBox
+{
+public:
+    using QDoubleSpinBox::QDoubleSpinBox;
+
+    QValidator::State validate(QString& text, int&) const override
+    {
+        try {
+            return SumInWords::parseAmount(text) <= maximum() ? QValidator::Acceptable : QValidator::Intermediate;
+        } catch (const Error&) {
+            return QValidator::Intermediate;
+        }
+    }
+    double valueFromText(const QString& text) const override
+    {
+        try {
+            return SumInWords::parseAmount(text);
+        } catch (const Error&) {
+            return value();
+        }
+    }
+    void fixup(QString&) const override {}
+};
+
+} // namespace
 
 SumInWordsToolPanel::SumInWordsToolPanel(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("Panel3"));
 
-    amount_ = new QDoubleSpinBox(this);
+    amount_ = new AmountSpinBox(this);
     amount_->setObjectName(QStringLiteral("FloatSpinEdit1"));
     amount_->setDecimals(2);
     amount_->setRange(0, 1e21);
@@ -37,11 +68,19 @@ SumInWordsToolPanel::SumInWordsToolPanel(QWidget* parent) : QWidget(parent)
     words_->setObjectName(QStringLiteral("Memo1"));
     words_->setMinimumSize(380, words_->fontMetrics().lineSpacing() * 5);
     auto* wordsLabel = new QLabel(QStringLiteral("Результат"), this);
+    message_ = new QLabel(this);
+    message_->setObjectName(QStringLiteral("sumError"));
+    message_->setWordWrap(true);
+    QPalette red = message_->palette();
+    red.setColor(QPalette::WindowText, Qt::red);
+    message_->setPalette(red);
+    message_->hide();
     wordsLabel->setBuddy(words_);
 
     const DialogButtons dialog =
         DialogButtons::make(this, QStringLiteral("SpeedButton3"), QStringLiteral("sumCancelButton"));
-    QPushButton* ok = dialog.ok;
+    ok_ = dialog.ok;
+    QPushButton* ok = ok_;
     QPushButton* cancel = dialog.cancel;
     QHBoxLayout* buttons = dialog.row;
 
@@ -50,13 +89,14 @@ SumInWordsToolPanel::SumInWordsToolPanel(QWidget* parent) : QWidget(parent)
     layout->setSpacing(4);
     layout->addWidget(amountLabel);
     layout->addWidget(amount_, 0, Qt::AlignLeft);
+    layout->addWidget(message_);
     layout->addSpacing(6);
     layout->addWidget(wordsLabel);
     layout->addWidget(words_, 1);
     layout->addSpacing(6);
     layout->addLayout(buttons);
 
-    connect(amount_, &QDoubleSpinBox::valueChanged, this, &SumInWordsToolPanel::showWords);
+    connect(amount_->findChild<QLineEdit*>(), &QLineEdit::textChanged, this, &SumInWordsToolPanel::showWordsFor);
     connect(ok, &QPushButton::clicked, this, &SumInWordsToolPanel::accepted);
     connect(cancel, &QPushButton::clicked, this, &SumInWordsToolPanel::cancelled);
     prepare();
@@ -64,7 +104,7 @@ SumInWordsToolPanel::SumInWordsToolPanel(QWidget* parent) : QWidget(parent)
 
 void SumInWordsToolPanel::prepare()
 {
-    showWords(amount_->value());
+    showWordsFor(amount_->text());
     amount_->setFocus();
     amount_->selectAll();
 }
@@ -74,13 +114,20 @@ QString SumInWordsToolPanel::text() const
     return words_->toPlainText();
 }
 
-void SumInWordsToolPanel::showWords(double amount)
+void SumInWordsToolPanel::showWordsFor(const QString& text)
 {
+    QString problem;
     try {
-        words_->setPlainText(SumInWords::sentence(amount));
+        const QString sentence = SumInWords::sentence(SumInWords::parseAmount(text));
+        if (words_->toPlainText() != sentence)
+            words_->setPlainText(sentence);
     } catch (const Error& error) {
-        words_->setPlainText(error.message());
+        problem = error.message();
     }
+    // The words of the last good sum stay, but "Ok" waits for a sum.
+    message_->setText(problem);
+    message_->setVisible(!problem.isEmpty());
+    ok_->setEnabled(problem.isEmpty());
 }
 
 } // namespace corvane

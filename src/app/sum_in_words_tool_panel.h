@@ -5,6 +5,8 @@
 #include <QWidget>
 
 class QDoubleSpinBox;
+class QLabel;
+class QPushButton;
 class QPlainTextEdit;
 
 namespace corvane {
@@ -25,10 +27,14 @@ signals:
     void cancelled();
 
 private:
-    void showWords(double amount);
+    // The words of the sum the field holds, or a red message saying why it
+    // holds none.
+    void showWordsFor(const QString& text);
 
     QDoubleSpinBox* amount_;
     QPlainTextEdit* words_;
+    QLabel* message_;
+    QPushButton* ok_;
 };
 
 } // namespace corvane

@@ -13,6 +13,7 @@
 #include "workspace.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -80,7 +81,7 @@ void TextTools::bindMenu(QMenu* menu)
                 continue;
             menuItems_ << action;
             const Tool tool = entry.tool;
-            connect(action, &QAction::triggered, this, [this, tool] { openTool(tool); });
+            connect(action, &QAction::triggered, this, [this, tool] { openToolFromMenu(tool); });
         }
     }
     enableMenuItems();
@@ -131,11 +132,47 @@ bool TextTools::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::FocusIn) {
         const auto found = followed_.constFind(watched);
         if (found != followed_.cend()) {
-            widgets_.insert(found.value(), static_cast<QWidget*>(watched));
+            auto* widget = static_cast<QWidget*>(watched);
+            widgets_.insert(found.value(), widget);
             inserter_.setTarget(found.value());
+            entered_.insert(widget->window(), Entered{widget, found.value()});
+            lastEnteredWindow_ = widget->window();
         }
     }
     return QObject::eventFilter(watched, event);
+}
+
+InsertionTarget TextTools::focusTarget()
+{
+    QWidget* window = QApplication::activeWindow();
+    if (!window || window == operations_)
+        window = lastEnteredWindow_;
+    const auto found = entered_.constFind(window);
+    if (!window || found == entered_.cend() || !found->widget)
+        return InsertionTarget::None;
+    widgets_.insert(found->target, found->widget);
+    return canReceive(found->target) ? found->target : InsertionTarget::None;
+}
+
+bool TextTools::canReceive(InsertionTarget target) const
+{
+    const QWidget* widget = widgets_.value(target);
+    if (!widget)
+        return false;
+    const QWidget* window = widget->window();
+    // A window the user closed; one that was never shown (a test's) counts as open.
+    if (window->isHidden() && window->testAttribute(Qt::WA_WState_ExplicitShowHide))
+        return false;
+    // A field chosen by the focus must still be in sight in its window (not
+    // on a card that gave way to another); a field a button named may sit
+    // on a panel the tool itself covers.
+    const bool chosenByFocus = target == InsertionTarget::NameLine || target == InsertionTarget::CardField;
+    return !chosenByFocus || widget->isVisibleTo(window);
+}
+
+void TextTools::openToolFromMenu(Tool tool)
+{
+    openTool(tool, focusTarget());
 }
 
 void TextTools::openTool(Tool tool, InsertionTarget target)
@@ -180,6 +217,9 @@ void TextTools::insert(const QString& text, bool closeWindow)
 {
     if (closeWindow)
         operations_->close();
+    // The receiver may have gone while the tool was open.
+    if (!canReceive(inserter_.target()))
+        inserter_.setTarget(InsertionTarget::None);
     inserter_.insertText(text);
 }
 

@@ -47,10 +47,14 @@ public:
 
     QWidget* targetWidget(InsertionTarget target) const { return widgets_.value(target); }
 
-    // The menu's entries leave the target as it is; the buttons of the
-    // attachment and operations windows name their target.
+    // The buttons of the attachment and operations windows name their
+    // target; openTool(tool) alone keeps the current one.
     void openTool(Tool tool);
     void openTool(Tool tool, InsertionTarget target);
+    // A menu entry: the text goes to the field that has, or last had, the
+    // focus in the window the user is working in; with none it goes to the
+    // clipboard only.
+    void openToolFromMenu(Tool tool);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -61,7 +65,21 @@ private:
     void insert(const QString& text, bool closeWindow = true);
     void paste(InsertionTarget target, const QString& text, InsertionMode mode);
     QString targetText(InsertionTarget target) const;
+    // The field last entered in the window the user works in, made the
+    // receiver of its target; None when there is none that can take text.
+    InsertionTarget focusTarget();
+    // A receiver that is gone, in a closed window, or (for a field chosen by
+    // the focus) hidden in its window cannot take text any more.
+    bool canReceive(InsertionTarget target) const;
 
+    struct Entered
+    {
+        QPointer<QWidget> widget;
+        InsertionTarget target;
+    };
+    // The followed field last entered, per top-level window.
+    QHash<QWidget*, Entered> entered_;
+    QPointer<QWidget> lastEnteredWindow_;
     Workspace& workspace_;
     TextInserter& inserter_;
     OperationsWindow* operations_;

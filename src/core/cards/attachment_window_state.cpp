@@ -75,6 +75,7 @@ void AttachmentWindowState::close()
 {
     if (picking_)
         endLinkPicking();
+    edited_ = false;
     if (!open_)
         return;
     open_ = false;
@@ -88,12 +89,28 @@ void AttachmentWindowState::setName(const QString& name)
     name_ = name;
     if (showing_) {
         ElementTable& table = session_.catalog().table();
-        if (table.isValidIndex(shownRecord_)) {
+        if (table.isValidIndex(shownRecord_) && table[shownRecord_].name != name) {
             table[shownRecord_].name = name;
             list_.recordRenamed(shownRecord_);
+            // A new title is stored data: closing must ask before losing it.
+            session_.catalog().markModified();
         }
     }
     emit nameChanged(name_);
+}
+
+void AttachmentWindowState::editName(const QString& name)
+{
+    if (name != name_)
+        edited_ = true;
+    setName(name);
+}
+
+void AttachmentWindowState::setPanelText(const QString& text)
+{
+    if (text != panelText_)
+        edited_ = true;
+    panelText_ = text;
 }
 
 void AttachmentWindowState::setFile(const QString& extensionLabel, const QString& sizeLine, const QString& extension)
@@ -110,6 +127,7 @@ void AttachmentWindowState::reset()
     controls_ = AttachmentControls();
     controls_.confirmVisible = confirmVisible;
     panel_ = AttachmentPanel::None;
+    edited_ = false;
     showing_ = false;
     shownRecord_ = 0;
     preview_.clear();

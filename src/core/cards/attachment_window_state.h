@@ -121,10 +121,17 @@ public:
 
     // --- edits from the panels ----------------------------------------------------
     // Memo1: the name captions follow; a shown attachment and its list item
-    // are renamed (without marking the catalog modified).
+    // are renamed, which marks the catalog modified.
     void setName(const QString& name);
-    // Memo3, kept for the command that stores it.
-    void setPanelText(const QString& text) { panelText_ = text; }
+    // The same typed by the user: the window then holds unsaved edits.
+    void editName(const QString& name);
+    // Memo3 as the user typed it, kept for the command that stores it.
+    void setPanelText(const QString& text);
+    // The user typed into the window since it was last filled; what was
+    // typed is lost if the window shows something else before it is saved.
+    bool hasUnsavedEdits() const { return open_ && edited_; }
+    // A panel of a kind reports an edit of its own controls.
+    void markEdited() { edited_ = true; }
 
     // --- commands ----------------------------------------------------------------
     // ResetAttachmentWindow.
@@ -175,6 +182,7 @@ private:
     bool showing_ = false;
     int shownRecord_ = 0;
     bool picking_ = false;
+    bool edited_ = false;
     int ownerPosition_ = -1;
     int okOperation_ = 0;
     int lastElement_ = 0;

@@ -13,6 +13,54 @@ namespace corvane {
 CardEditor::CardEditor(Session& session, QObject* parent) : QObject(parent), session_(session)
 {
     connect(&session_, &Session::elementShown, this, [this](int) { loadShownElement(); });
+    CatalogTree& tree = session_.catalog().tree();
+    connect(&tree, &CatalogTree::aboutToRemove, this, &CardEditor::forgetRemovedNode);
+    // A bulk change announces no single removal: the node is looked up
+    // again by its record afterwards, without touching the old pointer.
+    connect(&tree, &CatalogTree::reset, this, &CardEditor::findShownNodeAgain);
+}
+
+void CardEditor::forgetRemovedNode(TreeNode* parent, int first, int last)
+{
+    if (!shownNode_)
+        return;
+    const TreeNode* owner = parent ? parent : session_.catalog().tree().top();
+    for (int row = first; row <= last && row < owner->childCount(); ++row) {
+        if (shownNode_->isSameOrDescendantOf(owner->child(row))) {
+            shownNode_ = nullptr;
+            shownRecord_ = 0;
+            return;
+        }
+    }
+}
+
+void CardEditor::findShownNodeAgain()
+{
+    shownNode_ = nullptr;
+    if (shownRecord_ == 0)
+        return;
+    const CatalogTree& tree = session_.catalog().tree();
+    if (TreeNode* selected = tree.selected(); selected && selected->data() == shownRecord_) {
+        shownNode_ = selected;
+        return;
+    }
+    for (TreeNode* n = tree.first(); n; n = CatalogTree::nextInOrder(n)) {
+        if (n->data() == shownRecord_) {
+            shownNode_ = n;
+            return;
+        }
+    }
+}
+
+QString CardEditor::fieldValue(const QString& text)
+{
+    if (!text.contains(QLatin1Char('\r')) && !text.contains(QLatin1Char('\n')))
+        return text;
+    QString value = text;
+    value.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    value.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    value.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return value;
 }
 
 QStringList CardEditor::payloadLines(const QByteArray& payload)
@@ -91,7 +139,9 @@ QString CardEditor::newRegistrationCode()
 
 void CardEditor::loadShownElement()
 {
-    const TreeNode* node = session_.catalog().tree().selected();
+    TreeNode* node = session_.catalog().tree().selected();
+    shownNode_ = node;
+    shownRecord_ = node ? node->data() : 0;
     fields_.fill(QString());
     clientText_.clear();
     groupText_.clear();
@@ -128,7 +178,7 @@ void CardEditor::setField(int k, const QString& text)
 {
     if (!session_.controlsLive() || k < 1 || k > kFieldCount)
         return;
-    fields_[std::size_t(k)] = text;
+    fields_[std::size_t(k)] = fieldValue(text);
     saveCard();
 }
 
@@ -153,7 +203,7 @@ void CardEditor::saveCard()
     if (!session_.controlsLive())
         return;
     Catalog& catalog = session_.catalog();
-    TreeNode* node = catalog.tree().selected();
+    TreeNode* node = shownNode_;
     if (!node)
         return;
     ControlsLiveOff off(session_);

@@ -59,6 +59,10 @@ public:
     static QString linesText(const QStringList& lines);
 
     // --- what the card shows ----------------------------------------------
+    // The node whose element the card shows: the selected node when it was
+    // last shown. While a link target is picked the selection moves on but
+    // the card, and every edit made in it, stays with this element.
+    TreeNode* shownNode() const { return shownNode_; }
     bool showsClientCard() const { return clientCard_; }
     const QString& field(int k) const { return fields_.at(std::size_t(k)); }
     // Memo4 (client) and Memo3 (group); both exist, the shown card uses one.
@@ -75,6 +79,10 @@ public:
     // The name line's height in pixels for a name of n lines (one more when
     // the name ends with a line break).
     static int nameLineHeight(const QString& name, int fontPointSize);
+
+    // A field is one payload line: every CR LF, CR or LF in text becomes one
+    // space, whatever the widget let through.
+    static QString fieldValue(const QString& text);
 
     // --- edits from the panels (ignored while ControlsLive is false) -------
     void setField(int k, const QString& text);
@@ -107,8 +115,12 @@ signals:
 private:
     void loadShownElement();
     void refreshMemberCount(const TreeNode* node);
+    void forgetRemovedNode(TreeNode* parent, int first, int last);
+    void findShownNodeAgain();
 
     Session& session_;
+    TreeNode* shownNode_ = nullptr;
+    int shownRecord_ = 0;
     std::array<QString, kFieldCount + 1> fields_; // index 0 unused
     QString clientText_;
     QString groupText_;

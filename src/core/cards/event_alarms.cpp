@@ -55,27 +55,45 @@ int EventAlarms::tick()
         pending_.pop_back();
     }
     int rang = 0;
+    bool waiting = false;
     while (!due_.empty()) {
         const int index = due_.top();
-        due_.pop();
-        if (!table.isValidIndex(index))
-            continue;
-        Tos& record = table[index];
         // Silenced since it was indexed (rang from the calendar, deleted).
-        if (record.kind != kind::Event || !record.flag)
+        if (!table.isValidIndex(index) || table[index].kind != kind::Event || !table[index].flag) {
+            due_.pop();
             continue;
+        }
+        Tos& record = table[index];
         if (!(record.value < now)) {
             // Moved to a later moment or the clock went back: index afresh.
+            due_.pop();
             stale_ = true;
             break;
         }
+        // The alarm would replace what the user is typing in the attachment
+        // window: it stays due and rings at the first tick after that window
+        // has been saved or closed.
+        if (window_.hasUnsavedEdits()) {
+            waiting = true;
+            break;
+        }
+        due_.pop();
         record.flag = false;
         raiseAlarm(index);
         rang = index;
         break;
     }
+    setWaiting(waiting);
     ticking_ = false;
     return rang;
+}
+
+void EventAlarms::setWaiting(bool waiting)
+{
+    if (waiting == waiting_)
+        return;
+    waiting_ = waiting;
+    emit waitingChanged(waiting);
 }
 
 bool EventAlarms::raiseAlarm(int record)

@@ -18,6 +18,10 @@
 //   - goToOwner(): "Перейти" (SpeedButton9).
 //   - signal alarmRaised(record): the main window comes back from the tray,
 //     the attachment window comes to the front.
+//   - waiting(), signal waitingChanged(on): an event is due but the attachment
+//     window holds unsaved edits; the alarm rings at the first tick after the
+//     window is saved or closed, and the main window and the tray say
+//     meanwhile that an alarm is due.
 #pragma once
 
 #include "platform/regional.h"
@@ -45,15 +49,18 @@ public:
     bool raiseAlarm(int record);
     void goToOwner();
     void invalidate() { stale_ = true; }
+    bool waiting() const { return waiting_; }
 
     // How many pending events the index holds (after the last tick).
     std::size_t armedCount() const { return pending_.size() + due_.size(); }
 
 signals:
     void alarmRaised(int record);
+    void waitingChanged(bool waiting);
 
 private:
     void rebuild();
+    void setWaiting(bool waiting);
 
     Session& session_;
     EventAttachment& events_;
@@ -67,6 +74,7 @@ private:
     bool stale_ = true;
     int indexedCount_ = -1;
     bool ticking_ = false;
+    bool waiting_ = false;
     // The owner of the shown alarm, by Id: the tree may change before
     // "Перейти" is pressed.
     qint64 ownerId_ = 0;

@@ -71,8 +71,17 @@ void EventAttachment::recompute()
     stateLine_ = stateText(moment_, now());
 }
 
+void EventAttachment::setDescription(const QString& text)
+{
+    if (text != description_)
+        window_.markEdited();
+    description_ = text;
+}
+
 void EventAttachment::setMoment(const QDate& date, int hour, int minute, int second)
 {
+    if (date != date_ || hour != hour_ || minute != minute_ || second != second_)
+        window_.markEdited();
     date_ = date;
     hour_ = qBound(0, hour, 23);
     minute_ = qBound(0, minute, 59);

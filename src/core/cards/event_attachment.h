@@ -63,7 +63,7 @@ public:
     // --- edits from the panel -----------------------------------------------------
     // RecomputeMoment with new control values.
     void setMoment(const QDate& date, int hour, int minute, int second);
-    void setDescription(const QString& text) { description_ = text; }
+    void setDescription(const QString& text);
 
     // --- commands -----------------------------------------------------------------
     void newEvent();

@@ -5,6 +5,7 @@
 #include "card_editor.h"
 #include "catalog/session.h"
 #include "platform/error.h"
+#include "platform/file_errors.h"
 #include "platform/host.h"
 #include "platform/paths.h"
 
@@ -21,6 +22,9 @@ const QString GeneralAttachments::kExternalLinkExample =
     QStringLiteral("< Ссылка вводится здесь (например: https://www.example.ru) >");
 const QString GeneralAttachments::kCopyLocked = QStringLiteral("Присоединенный файл открыт и не может быть обновлен!");
 const QString GeneralAttachments::kCopyTaken = QStringLiteral("Присоединенный файл обновлен");
+const QString GeneralAttachments::kCopyMissing =
+    QStringLiteral("Копия вложения не найдена:\r\n%1\r\nВозможно, она переименована, перемещена или удалена. "
+                   "Вложение не изменено; откройте его снова кнопкой \"Открыть\".");
 
 namespace {
 
@@ -111,7 +115,17 @@ QString GeneralAttachments::extensionLabel(const QString& extension)
 
 QString GeneralAttachments::temporaryCopyPath(const Tos& record)
 {
-    return paths::workFolder() + AttachmentFiles::attachmentFileName(record.name, record.text);
+    return paths::workFolder() + QStringLiteral("copies/") + QString::number(record.id) + QLatin1Char('/') +
+           AttachmentFiles::attachmentFileName(record.name, record.text);
+}
+
+QString GeneralAttachments::openedCopyPath(int record) const
+{
+    const auto found = copies_.find(record);
+    if (found == copies_.end() || !session_.catalog().table().isValidIndex(record) ||
+        session_.catalog().table()[record].id != found->second.id)
+        return QString();
+    return found->second.path;
 }
 
 void GeneralAttachments::showFile(int record)
@@ -154,13 +168,24 @@ void GeneralAttachments::openFileOutside()
     const Tos& record = session_.catalog().table()[index];
     if (record.kind != kind::File && record.kind != kind::Image)
         return;
-    const QString path = temporaryCopyPath(record);
-    QDir().mkpath(paths::workFolder());
+    QString path = temporaryCopyPath(record);
+    // Another record with the same Id may have its copy open there already.
+    for (const auto& [other, copy] : copies_) {
+        if (other != index && copy.path == path) {
+            const QFileInfo info(path);
+            path = info.dir().path() + QLatin1Char('-') + QString::number(index) + QLatin1Char('/') + info.fileName();
+            break;
+        }
+    }
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!QDir().mkpath(folder))
+        throw Error(QStringLiteral("Не удалось создать папку для копии вложения \"%1\"").arg(QDir::toNativeSeparators(folder)));
     QSaveFile file(path);
     const QByteArray bytes = record.payload.value_or(QByteArray());
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw Error(
-            QStringLiteral("Не удалось записать копию вложения в файл \"%1\": %2").arg(path, file.errorString()));
+        throw Error(QStringLiteral("Не удалось записать копию вложения в файл \"%1\": %2")
+                        .arg(QDir::toNativeSeparators(path), fileErrorText(file)));
+    copies_[index] = OpenedCopy{record.id, path};
     session_.host().openWithShell(QUrl::fromLocalFile(path));
     if (list_.selectedRecord() == index)
         list_.setItemImage(list_.selectedRow(), AttachmentList::kOpenCopyImage);
@@ -174,7 +199,14 @@ void GeneralAttachments::updateFileFromCopy()
     if (!index)
         return;
     Tos& record = session_.catalog().table()[index];
-    QFile file(temporaryCopyPath(record));
+    QString path = openedCopyPath(index);
+    if (path.isEmpty())
+        path = temporaryCopyPath(record);
+    if (!QFileInfo(path).isFile()) {
+        session_.host().showWarning(kCopyMissing.arg(QDir::toNativeSeparators(path)));
+        return;
+    }
+    QFile file(path);
     QByteArray content;
     bool read = file.open(QIODevice::ReadOnly);
     if (read) {

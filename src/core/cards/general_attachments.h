@@ -22,6 +22,7 @@
 
 #include <QObject>
 #include <QUrl>
+#include <unordered_map>
 
 namespace corvane {
 
@@ -39,6 +40,8 @@ public:
     static const QString kExternalLinkExample; // the placeholder of Memo3
     static const QString kCopyLocked; // "Присоединенный файл открыт и не может быть обновлен!"
     static const QString kCopyTaken; // "Присоединенный файл обновлен"
+    // The copy is not where it was written; %1 is its path.
+    static const QString kCopyMissing;
 
     GeneralAttachments(Session& session, AttachmentList& list, AttachmentWindowState& window, AttachmentFiles& files,
                        QObject* parent = nullptr);
@@ -49,8 +52,14 @@ public:
     static QString sizeLine(const Tos& record);
     // "[" + up to three characters of the extension after its dot + "]".
     static QString extensionLabel(const QString& extension);
-    // Where the copy of a file attachment opened outside lies.
+    // Where the copy of a file attachment opened outside lies: a folder of
+    // its own per record Id under the work folder, so that two attachments
+    // of one name never share a copy, and the file's own name inside it, so
+    // that the program that opens it shows that name.
     static QString temporaryCopyPath(const Tos& record);
+    // The copy written for record by the last openFileOutside, empty when
+    // none.
+    QString openedCopyPath(int record) const;
     void openFileOutside();
     void updateFileFromCopy();
 
@@ -86,6 +95,14 @@ private:
     AttachmentList& list_;
     AttachmentWindowState& window_;
     AttachmentFiles& files_;
+    struct OpenedCopy
+    {
+        qint64 id; // the record's Id when it was written
+        QString path;
+    };
+    // By record index: two records may share an Id (a duplicated branch
+    // keeps its ids), and each must read back its own copy.
+    std::unordered_map<int, OpenedCopy> copies_;
 };
 
 } // namespace corvane

@@ -59,73 +59,87 @@ TreeNode* TreeEditor::createElement(char kind, Place place)
     return appendElement(kind, parent);
 }
 
-void TreeEditor::afterMove(TreeNode* node)
+void TreeEditor::moveSelected(const std::function<std::optional<Destination>(TreeNode*)>& destination)
 {
-    // Moves change what the file will hold, so they count as changes: a
-    // rearranged tree must not be closed without the save question.
-    session_.catalog().markModified();
+    CatalogTree& tree = session_.catalog().tree();
+    TreeNode* node = tree.selected();
+    if (!node)
+        return;
+    // A move that cannot be made, or that leaves the node where it is,
+    // changes nothing in the file and must not raise the save question.
+    if (const std::optional<Destination> to = destination(node)) {
+        const TreeNode* siblingsOwner = to->parent ? to->parent : tree.top();
+        const bool samePlace = node->parent() == to->parent && node->row() == to->row;
+        if (!samePlace && to->row >= 0 && to->row <= siblingsOwner->childCount()) {
+            tree.move(node, to->parent, to->row);
+            // A rearranged tree is a change of the file like any other.
+            session_.catalog().markModified();
+        }
+    }
+    placed(node);
+}
+
+void TreeEditor::placed(TreeNode* node)
+{
+    // The node is revealed where it now stands; its parent is opened.
+    CatalogTree& tree = session_.catalog().tree();
+    for (TreeNode* n = node->parent(); n; n = n->parent())
+        tree.setExpanded(n, true);
     outline_ = outlineNumber(node);
     emit outlineChanged(outline_);
+    emit nodePlaced(node);
 }
 
 void TreeEditor::moveToFirst()
 {
-    TreeNode* node = session_.catalog().tree().selected();
-    if (!node)
-        return;
-    session_.catalog().tree().move(node, node->parent(), 0);
-    afterMove(node);
+    moveSelected([](TreeNode* node) { return std::optional<Destination>({node->parent(), 0}); });
 }
 
 void TreeEditor::moveUp()
 {
-    TreeNode* node = session_.catalog().tree().selected();
-    if (!node)
-        return;
-    if (node->row() > 0)
-        session_.catalog().tree().move(node, node->parent(), node->row() - 1);
-    afterMove(node);
+    moveSelected([](TreeNode* node) -> std::optional<Destination> {
+        if (node->row() == 0)
+            return std::nullopt;
+        return Destination{node->parent(), node->row() - 1};
+    });
 }
 
 void TreeEditor::moveDown()
 {
-    TreeNode* node = session_.catalog().tree().selected();
-    if (!node)
-        return;
-    if (node->nextSibling())
-        session_.catalog().tree().move(node, node->parent(), node->row() + 1);
-    afterMove(node);
+    moveSelected([](TreeNode* node) -> std::optional<Destination> {
+        if (!node->nextSibling())
+            return std::nullopt;
+        return Destination{node->parent(), node->row() + 1};
+    });
 }
 
 void TreeEditor::moveToLast()
 {
-    TreeNode* node = session_.catalog().tree().selected();
-    if (!node)
-        return;
-    const TreeNode* owner = node->parent();
-    const int siblings = owner ? owner->childCount() : session_.catalog().tree().rootCount();
-    session_.catalog().tree().move(node, node->parent(), siblings - 1);
-    afterMove(node);
+    const CatalogTree& tree = session_.catalog().tree();
+    moveSelected([&tree](TreeNode* node) {
+        const TreeNode* owner = node->parent() ? node->parent() : tree.top();
+        return std::optional<Destination>({node->parent(), owner->childCount() - 1});
+    });
 }
 
 void TreeEditor::moveLevelUp()
 {
-    TreeNode* node = session_.catalog().tree().selected();
-    if (!node)
-        return;
-    if (TreeNode* parent = node->parent())
-        session_.catalog().tree().move(node, parent->parent(), parent->row() + 1);
-    afterMove(node);
+    moveSelected([](TreeNode* node) -> std::optional<Destination> {
+        TreeNode* parent = node->parent();
+        if (!parent)
+            return std::nullopt;
+        return Destination{parent->parent(), parent->row() + 1};
+    });
 }
 
 void TreeEditor::moveLevelDown()
 {
-    TreeNode* node = session_.catalog().tree().selected();
-    if (!node)
-        return;
-    if (TreeNode* previous = node->previousSibling())
-        session_.catalog().tree().move(node, previous, previous->childCount());
-    afterMove(node);
+    moveSelected([](TreeNode* node) -> std::optional<Destination> {
+        TreeNode* previous = node->previousSibling();
+        if (!previous)
+            return std::nullopt;
+        return Destination{previous, previous->childCount()};
+    });
 }
 
 QString TreeEditor::outlineNumber(const TreeNode* node)
@@ -151,6 +165,7 @@ bool TreeEditor::drop(TreeNode* dragged, TreeNode* target)
     catalog.updateGroupImage(oldParent);
     catalog.updateGroupImage(target);
     catalog.markModified();
+    placed(dragged);
     return true;
 }
 
@@ -259,27 +274,28 @@ void TreeEditor::renameInTree(TreeNode* node, const QString& text)
         session_.showElement();
 }
 
-void TreeEditor::setNameFromNameLine(const QString& text)
+void TreeEditor::setNameFromNameLine(TreeNode* node, const QString& text)
 {
-    if (!session_.controlsLive())
+    if (!session_.controlsLive() || !node)
         return;
     Catalog& catalog = session_.catalog();
-    TreeNode* node = catalog.tree().selected();
-    if (!node)
-        return;
     catalog.recordOf(node).name = text;
     catalog.tree().setText(node, nodeTextOf(text));
     catalog.markModified();
 }
 
-QString TreeEditor::leaveNameLine(const QString& text)
+QString TreeEditor::leaveNameLine(TreeNode* node, const QString& text)
 {
     Catalog& catalog = session_.catalog();
-    TreeNode* node = catalog.tree().selected();
-    if (!text.isEmpty() || !node)
+    // Spaces and line breaks alone name nothing either.
+    if (!text.trimmed().isEmpty() || !node)
         return text;
     ControlsLiveOff off(session_);
-    catalog.recordOf(node).name = kEmptyName;
+    Tos& record = catalog.recordOf(node);
+    if (record.name != kEmptyName) {
+        record.name = kEmptyName;
+        catalog.markModified();
+    }
     catalog.tree().setText(node, kEmptyName);
     return kEmptyName;
 }

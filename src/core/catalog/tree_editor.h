@@ -33,7 +33,9 @@ public:
     TreeNode* createElement(char kind, Place place);
 
     // Moves of the selected node among its siblings and between levels.
-    // A move that is not possible does nothing.
+    // A move that is not possible, or leaves the node where it was, changes
+    // nothing and leaves the catalog unmodified; every move reveals the node
+    // (its ancestors expanded) and shows its outline number.
     void moveToFirst();
     void moveUp();
     void moveDown();
@@ -59,11 +61,13 @@ public:
 
     // A label edited in the tree, and the name line (Memo1). Names keep
     // their CR LF line breaks; the node shows them as spaces.
+    // node is the one whose element the card shows, which is not always
+    // the selected one (a link target may be being picked).
     void renameInTree(TreeNode* node, const QString& text);
-    void setNameFromNameLine(const QString& text);
-    // Leaving the name line empty names the element "<>"; returns the name
-    // the line shows afterwards.
-    QString leaveNameLine(const QString& text);
+    void setNameFromNameLine(TreeNode* node, const QString& text);
+    // Leaving the name line empty or blank names the element "<>"; returns
+    // the name the line shows afterwards.
+    QString leaveNameLine(TreeNode* node, const QString& text);
 
     // A click on a node: select it, record the visit and show it.
     void visit(TreeNode* node);
@@ -75,14 +79,22 @@ signals:
     void pasteAvailableChanged(bool available);
     void historyChanged();
     void outlineChanged(const QString& outline);
+    // A moved or dropped node stands at its new place: views scroll to it.
+    void nodePlaced(corvane::TreeNode* node);
     // A new element was created: the name line selects its whole text.
     void newElementNamed();
     // History steps close the attachment window.
     void leavingElement();
 
 private:
+    struct Destination
+    {
+        TreeNode* parent; // nothing for the root level
+        int row;          // among the siblings without the node itself
+    };
     TreeNode* appendElement(char kind, TreeNode* parent);
-    void afterMove(TreeNode* node);
+    void moveSelected(const std::function<std::optional<Destination>(TreeNode*)>& destination);
+    void placed(TreeNode* node);
     // Removes the selected node's branch and selects the node before it in
     // absolute order; whenTreeEmptied runs instead when nothing is left.
     void removeSelectedBranch(const std::function<void()>& whenTreeEmptied);

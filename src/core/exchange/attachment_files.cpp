@@ -6,6 +6,7 @@
 #include "catalog/session.h"
 #include "platform/code_page.h"
 #include "platform/error.h"
+#include "platform/file_errors.h"
 #include "platform/host.h"
 
 #include <QBuffer>
@@ -112,7 +113,8 @@ void AttachmentFiles::writeBytes(const QString& path, const QByteArray& bytes)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw Error(QStringLiteral("Не удалось записать файл \"%1\": %2").arg(path, file.errorString()));
+        throw Error(QStringLiteral("Не удалось записать файл \"%1\": %2")
+                        .arg(QDir::toNativeSeparators(path), fileErrorText(file)));
 }
 
 std::optional<QStringList> AttachmentFiles::linkFileLines(const Catalog& catalog, qint64 refId)
@@ -199,8 +201,8 @@ void AttachmentFiles::prepareFolderSave(FolderSave mode)
         const int record = list_.selectedRecord();
         subject_ = record ? session_.catalog().table()[record].name : QString();
     }
-    if (folder_.isEmpty())
-        folder_ = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    if (folder_.isEmpty() || !QFileInfo(folder_).isDir())
+        folder_ = proposedFolder();
 }
 
 QString AttachmentFiles::folderSaveText() const
@@ -242,6 +244,14 @@ QString AttachmentFiles::proposedFileName(const Tos& record)
     return safeFileName(name);
 }
 
+QString AttachmentFiles::proposedFolder()
+{
+    const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    if (!desktop.isEmpty() && QFileInfo(desktop).isDir())
+        return desktop;
+    return QDir::homePath();
+}
+
 AttachmentFiles::SaveAsStatus AttachmentFiles::saveAttachmentAs(int index)
 {
     pendingPath_.clear();
@@ -252,7 +262,9 @@ AttachmentFiles::SaveAsStatus AttachmentFiles::saveAttachmentAs(int index)
     FileDialogOptions options;
     options.title = QStringLiteral("Сохранение файла");
     options.defaultSuffix = record.text.startsWith(QLatin1Char('.')) ? record.text.mid(1) : record.text;
-    options.directory = proposedFileName(record);
+    // A bare name would start the dialog in whatever folder the program
+    // happens to run in.
+    options.directory = QDir(proposedFolder()).filePath(proposedFileName(record));
     const QString path = session_.host().chooseFileToSave(options);
     if (path.isEmpty())
         return SaveAsStatus::Cancelled;

@@ -79,6 +79,9 @@ public:
     // --- SaveAttachmentAs ------------------------------------------------------------
     // The proposed file name: Name without "<" and ">", made safe.
     static QString proposedFileName(const Tos& record);
+    // The folder the save dialogs start in: the Desktop when it exists, else
+    // the home folder.
+    static QString proposedFolder();
     SaveAsStatus saveAttachmentAs(int record);
     const QString& pendingPath() const { return pendingPath_; }
     void allowOverwrite();

@@ -192,6 +192,37 @@ QString SumInWords::forAmount(double amount)
     return forInteger(text) + roubleWord(text) + QLatin1Char(' ') + kopecks + kopeckWord(kopecks);
 }
 
+double SumInWords::parseAmount(const QString& text)
+{
+    QString digits;
+    digits.reserve(text.size());
+    bool separator = false;
+    bool any = false;
+    for (const QChar c : text.trimmed()) {
+        if (c.isSpace())
+            continue; // "1 234,56" with ordinary or non-breaking spaces
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
+            digits += c;
+            any = true;
+        } else if ((c == QLatin1Char(',') || c == QLatin1Char('.')) && !separator) {
+            digits += QLatin1Char('.');
+            separator = true;
+        } else {
+            any = false;
+            break;
+        }
+    }
+    if (!any)
+        throw Error(QStringLiteral("«%1» не является суммой. Введите число, например 1234,56 или 1234.56")
+                        .arg(text.trimmed()));
+    bool ok = false;
+    const double amount = digits.toDouble(&ok);
+    if (!ok || !std::isfinite(amount))
+        throw Error(QStringLiteral("«%1» не является суммой. Введите число, например 1234,56 или 1234.56")
+                        .arg(text.trimmed()));
+    return amount;
+}
+
 QString SumInWords::sentence(double amount)
 {
     QString text = forAmount(amount);

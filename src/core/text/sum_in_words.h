@@ -19,6 +19,12 @@ public:
     // The same with its first letter upper-case, as the tool shows it.
     static QString sentence(double amount);
 
+    // A sum as the user types it: digits with a decimal comma or a decimal
+    // point ("1234,56" and "1234.56" are the same sum), spaces between digit
+    // groups allowed. Throws Error with a message for the user for anything
+    // else (letters, two separators, a sign, nothing at all).
+    static double parseAmount(const QString& text);
+
     // A non-negative integer given as decimal digits, each word followed by
     // a space ("сто одиннадцать "); "ноль " for zero. Throws Error for text
     // that is not digits or has more than kMaxDigits significant digits.

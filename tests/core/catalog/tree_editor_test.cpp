@@ -276,13 +276,13 @@ TEST(TreeEditor, NamesFromTreeAndNameLine)
     TreeNode* c = f.build.client(f.root(), QStringLiteral("c"));
     f.select(c);
     f.session.catalog().clearModified();
-    f.editor.setNameFromNameLine(QStringLiteral("Иванов\r\nИван"));
+    f.editor.setNameFromNameLine(c, QStringLiteral("Иванов\r\nИван"));
     EXPECT_EQ(c->text(), QStringLiteral("Иванов Иван"));
     EXPECT_EQ(f.session.catalog().recordOf(c).name, QStringLiteral("Иванов\r\nИван"));
     EXPECT_TRUE(f.session.catalog().isModified());
-    EXPECT_EQ(f.editor.leaveNameLine(QString()), QStringLiteral("<>"));
+    EXPECT_EQ(f.editor.leaveNameLine(c, QString()), QStringLiteral("<>"));
     EXPECT_EQ(c->text(), QStringLiteral("<>"));
-    EXPECT_EQ(f.editor.leaveNameLine(QStringLiteral("x")), QStringLiteral("x"));
+    EXPECT_EQ(f.editor.leaveNameLine(c, QStringLiteral("x")), QStringLiteral("x"));
     f.editor.renameInTree(c, QStringLiteral("Новое"));
     EXPECT_EQ(f.session.catalog().recordOf(c).name, QStringLiteral("Новое"));
 }
