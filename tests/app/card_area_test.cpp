@@ -10,6 +10,9 @@
 #include "support/scripted_host.h"
 #include "workspace.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QKeySequence>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -360,6 +363,71 @@ TEST_F(CardAreaTest, GroupTextIsStoredAfterTheFields)
     EXPECT_EQ(memo->toPlainText(), QStringLiteral("строка 1\nстрока 2"));
     const QStringList lines = CardEditor::payloadLines(*record(group).payload);
     EXPECT_EQ(lines.mid(86), QStringList({"строка 1", "строка 2"}));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CardAreaTest, APastedLineBreakNeverReachesTheCard)
+{
+    TreeNode* client = create(kind::Client);
+    QLineEdit* surname = field(CardEditor::Surname);
+    QLineEdit* firstName = field(CardEditor::FirstName);
+    type(firstName, QStringLiteral("Иван"));
+    QGuiApplication::clipboard()->setText(QStringLiteral("Иванов\nПетров"));
+    QTest::keySequence(surname, QKeySequence::Paste);
+    EXPECT_EQ(surname->text(), QStringLiteral("Иванов Петров"));
+    // Typing goes on where the paste left the caret.
+    type(surname, QStringLiteral("!"));
+    EXPECT_EQ(surname->text(), QStringLiteral("Иванов Петров!"));
+
+    const QStringList lines = CardEditor::payloadLines(*record(client).payload);
+    ASSERT_EQ(lines.size(), 86);
+    EXPECT_EQ(lines[CardEditor::Surname], QStringLiteral("Иванов Петров!"));
+    show(workspace.session().catalog().tree().firstRoot());
+    show(client);
+    EXPECT_EQ(firstName->text(), QStringLiteral("Иван"));
+    EXPECT_EQ(field(CardEditor::ClientCode)->text().size(), 36);
+}
+
+TEST_F(CardAreaTest, TypingWhileALinkTargetIsPickedEditsTheShownCard)
+{
+    TreeNode* owner = create(kind::Client);
+    TreeNode* target = workspace.editor().createElement(kind::Client, TreeEditor::Place::CurrentLevel);
+    show(owner);
+    workspace.links().startLink(false);
+    workspace.links().pickTarget(target);
+    ASSERT_EQ(selected(), target);
+    type(field(CardEditor::Surname), QStringLiteral("Иванов"));
+    nameLine()->setPlainText(QStringLiteral("Иванов И."));
+    EXPECT_EQ(CardEditor::payloadLines(*record(owner).payload).value(CardEditor::Surname), QStringLiteral("Иванов"));
+    EXPECT_EQ(record(owner).name, QStringLiteral("Иванов И."));
+    EXPECT_FALSE(record(target).payload);
+    EXPECT_EQ(record(target).name, TreeEditor::kNewClientName);
+}
+
+TEST_F(CardAreaTest, TheNameLineLetsTabMoveOnAndNamesABlankElement)
+{
+    TreeNode* client = create(kind::Client);
+    area.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&area));
+    area.activateWindow();
+    nameLine()->setFocus();
+    QTRY_VERIFY(nameLine()->hasFocus());
+    nameLine()->setPlainText(QStringLiteral("Петров"));
+    QTest::keyClick(nameLine(), Qt::Key_Tab);
+    EXPECT_EQ(nameLine()->toPlainText(), QStringLiteral("Петров"));
+    EXPECT_EQ(record(client).name, QStringLiteral("Петров"));
+    QTRY_VERIFY(!nameLine()->hasFocus());
+
+    for (const QString& blank : {QStringLiteral("   "), QStringLiteral("\n"), QStringLiteral(" \n \n")}) {
+        nameLine()->setPlainText(blank);
+        leave(nameLine());
+        EXPECT_EQ(nameLine()->toPlainText(), TreeEditor::kEmptyName);
+        EXPECT_EQ(record(client).name, TreeEditor::kEmptyName);
+        EXPECT_EQ(client->text(), TreeEditor::kEmptyName);
+    }
 }
 
 } // namespace

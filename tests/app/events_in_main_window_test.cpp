@@ -9,6 +9,8 @@
 #include "workspace.h"
 
 #include <QAction>
+#include <QLabel>
+#include <QPlainTextEdit>
 #include <QSpinBox>
 #include <QTimer>
 #include <QToolButton>
@@ -69,4 +71,41 @@ TEST(EventsInMainWindow, AddMenuCreatesAnEventThatRingsOnTimer1)
     EXPECT_EQ(rings, 1);
     tick();
     EXPECT_EQ(rings, 1);
+}
+
+TEST(EventsInMainWindow, AnAlarmWaitsForTheNoteBeingTypedAndSaysSo)
+{
+    ScriptedHost host;
+    host.clock = QDateTime(QDate(2012, 3, 5), QTime(14, 7, 9));
+    Workspace workspace{host};
+    WindowOpacity opacity;
+    MainWindow window{workspace, opacity};
+    window.firstActivation({});
+    workspace.editor().createElement(kind::Client, TreeEditor::Place::LevelBelow);
+    auto* timer = window.findChild<QTimer*>(QStringLiteral("Timer1"));
+    const auto tick = [timer] { QMetaObject::invokeMethod(timer, "timeout", Qt::DirectConnection); };
+
+    // An event one minute ahead, then a note is being written when it comes due.
+    workspace.events().newEvent();
+    workspace.events().setMoment(host.clock.date(), 14, 8, 0);
+    workspace.events().save();
+    window.findChild<QAction*>(QStringLiteral("MenuItem8"))->trigger();
+    AttachmentWindow* attachments = window.attachmentWindow();
+    auto* note = attachments->findChild<QWidget*>(QStringLiteral("Group2"))->findChild<QPlainTextEdit*>(QStringLiteral("Memo3"));
+    ASSERT_NE(note, nullptr);
+    note->setPlainText(QStringLiteral("Позвонить завтра"));
+
+    host.clock = host.clock.addSecs(60);
+    tick();
+    EXPECT_EQ(note->toPlainText(), QStringLiteral("Позвонить завтра"));
+    EXPECT_FALSE(attachments->findChild<QWidget*>(QStringLiteral("Group2"))->isHidden());
+    auto* notice = window.findChild<QLabel*>(QStringLiteral("StatusNotice"));
+    ASSERT_NE(notice, nullptr);
+    EXPECT_TRUE(notice->text().contains(QStringLiteral("Наступило время события")));
+
+    attachments->findChild<QToolButton*>(QStringLiteral("SpeedButton4"))->click();
+    ASSERT_EQ(workspace.attachments().count(), 2);
+    tick();
+    EXPECT_FALSE(attachments->findChild<QWidget*>(QStringLiteral("Group3"))->isHidden());
+    EXPECT_TRUE(notice->text().isEmpty());
 }

@@ -7,6 +7,7 @@
 #include "operations_window.h"
 #include "support/scripted_host.h"
 #include "text/signature.h"
+#include "text/text_inserter.h"
 #include "text_tools.h"
 #include "window_opacity.h"
 #include "workspace.h"
@@ -23,6 +24,8 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QStatusBar>
+#include <QSignalSpy>
+#include <functional>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -272,8 +275,8 @@ TEST_F(TextToolsTest, TheDateToolStartsFromTheFieldItReplaces)
 TEST_F(TextToolsTest, TheSignatureIsOfferedAgainUntilTheCatalogChanges)
 {
     QPlainTextEdit note;
-    tools->setTarget(InsertionTarget::NoteText, &note);
-    inserter().setTarget(InsertionTarget::NoteText);
+    tools->followFocus(&note, InsertionTarget::NoteText);
+    enter(&note);
     item("MenuItem92")->trigger();
     auto* memo = child<QPlainTextEdit>("Memo3");
     EXPECT_EQ(memo->toPlainText(), QString());
@@ -326,6 +329,82 @@ TEST_F(TextToolsTest, WithoutATargetOnlyTheClipboardChanges)
     click("SpeedButton3");
     EXPECT_EQ(host.clipboard, QStringLiteral("Два рубля 00 копеек."));
     EXPECT_EQ(nameLine->toPlainText(), QStringLiteral("Имя"));
+}
+
+TEST_F(TextToolsTest, TheMenuWritesIntoTheFieldLastEnteredAndNeverIntoAStaleOne)
+{
+    // The events list's date button named its start date; the menu that
+    // comes later must not write a sum there.
+    QLineEdit eventsFrom;
+    tools->setTarget(InsertionTarget::EventsFrom, &eventsFrom);
+    tools->openTool(TextTools::Tool::DateTime, InsertionTarget::EventsFrom);
+    click("SpeedButton1");
+    const QString date = eventsFrom.text();
+    operations->close();
+
+    const struct
+    {
+        const char* what;
+        std::function<void()> before;
+        QWidget* receiver; // nothing: the clipboard only
+    } cases[] = {
+        {"nothing entered yet", [] {}, nullptr},
+        {"the phone field entered", [this] { enter(phone); }, phone},
+        {"the phone field gone from sight", [this] { phone->hide(); }, nullptr},
+        {"the name line entered", [this] { enter(nameLine); }, nameLine},
+    };
+    for (const auto& c : cases) {
+        c.before();
+        QSignalSpy told(&inserter(), &TextInserter::keptOnClipboard);
+        phone->setText(QStringLiteral("тел "));
+        nameLine->setPlainText(QStringLiteral("имя "));
+        nameLine->moveCursor(QTextCursor::End);
+        item("MenuItem90")->trigger();
+        child<QDoubleSpinBox>("FloatSpinEdit1")->setValue(2);
+        click("SpeedButton3");
+        const QString words = QStringLiteral("Два рубля 00 копеек.");
+        EXPECT_EQ(host.clipboard, words) << c.what;
+        EXPECT_EQ(eventsFrom.text(), date) << c.what;
+        EXPECT_EQ(phone->text(), c.receiver == phone ? QStringLiteral("тел ") + words : QStringLiteral("тел ")) << c.what;
+        EXPECT_EQ(nameLine->toPlainText(), c.receiver == nameLine ? QStringLiteral("имя ") + words : QStringLiteral("имя "))
+            << c.what;
+        EXPECT_EQ(told.count(), c.receiver ? 0 : 1) << c.what;
+    }
+}
+
+TEST_F(TextToolsTest, TheSumIsReadWithAPointOrACommaAndAnythingElseIsTold)
+{
+    item("MenuItem90")->trigger();
+    auto* amount = child<QDoubleSpinBox>("FloatSpinEdit1");
+    QLineEdit* typed = amount->findChild<QLineEdit*>();
+    ASSERT_NE(typed, nullptr);
+    auto* message = child<QLabel>("sumError");
+    const struct
+    {
+        const char* text;
+        const char* words; // nothing: a message instead
+    } cases[] = {
+        {"1234.56", "Одна тысяча двести тридцать четыре рубля 56 копеек."},
+        {"1234,56", "Одна тысяча двести тридцать четыре рубля 56 копеек."},
+        {"abc", nullptr},
+        {"21.01", "Двадцать один рубль 01 копейка."},
+        {"12,3,4", nullptr},
+    };
+    for (const auto& c : cases) {
+        typed->selectAll();
+        QTest::keyClicks(typed, QString::fromUtf8(c.text));
+        EXPECT_EQ(typed->text(), QString::fromUtf8(c.text)) << c.text;
+        if (c.words) {
+            EXPECT_EQ(child<QPlainTextEdit>("Memo1")->toPlainText(), QString::fromUtf8(c.words)) << c.text;
+            EXPECT_TRUE(message->isHidden()) << c.text;
+            EXPECT_TRUE(child<QPushButton>("SpeedButton3")->isEnabled()) << c.text;
+        } else {
+            EXPECT_FALSE(message->isHidden()) << c.text;
+            EXPECT_TRUE(message->text().contains(QStringLiteral("не является суммой"))) << c.text;
+            EXPECT_EQ(message->palette().color(QPalette::WindowText), QColor(Qt::red));
+            EXPECT_FALSE(child<QPushButton>("SpeedButton3")->isEnabled()) << c.text;
+        }
+    }
 }
 
 // With the main window as it is built: the text goes through the name line

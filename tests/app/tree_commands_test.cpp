@@ -17,6 +17,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QMimeData>
+#include <memory>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeView>
@@ -293,6 +295,66 @@ TEST_F(TreeCommandsTest, HistoryButtonsFollowTheVisits)
     run("SpeedButton49");
     EXPECT_EQ(selected(), root);
     EXPECT_TRUE(enabled("SpeedButton50"));
+}
+
+TEST_F(TreeCommandsTest, AMovedOrDroppedNodeIsRevealedAndTheLabelsFollowIt)
+{
+    buildSample();
+    TreeNode* a2 = find(QStringLiteral("A2"));
+    TreeNode* a2x = find(QStringLiteral("A2x"));
+    click(a2x);
+    view()->collapseAll();
+    tree().setExpanded(a, false);
+    tree().setExpanded(a2, false);
+    catalog().clearModified();
+
+    // A move that does nothing is no change.
+    run("actionMoveUp");
+    EXPECT_FALSE(catalog().isModified());
+    EXPECT_EQ(child<QLabel>("Label3")->text(), QStringLiteral("1.2.1."));
+
+    run("actionMoveLevelUp"); // A2x becomes a child of A after A2
+    EXPECT_TRUE(catalog().isModified());
+    EXPECT_EQ(child<QLabel>("Label3")->text(), QStringLiteral("1.3."));
+    EXPECT_EQ(child<QLabel>("Label4")->text(), QStringLiteral("R:A"));
+    EXPECT_TRUE(view()->isExpanded(window.treeModel()->indexOf(a)));
+    EXPECT_EQ(view()->currentIndex(), window.treeModel()->indexOf(a2x));
+
+    // Dragged onto C: revealed there, and the number is C's child's, not the
+    // one the earlier move left standing.
+    tree().setExpanded(c, false);
+    auto* model = window.treeModel();
+    std::unique_ptr<QMimeData> data(model->mimeData({model->indexOf(a2x)}));
+    ASSERT_TRUE(data);
+    ASSERT_TRUE(model->dropMimeData(data.get(), Qt::MoveAction, -1, 0, model->indexOf(c)));
+    EXPECT_EQ(a2x->parent(), c);
+    EXPECT_TRUE(view()->isExpanded(model->indexOf(c)));
+    EXPECT_EQ(child<QLabel>("Label3")->text(), QStringLiteral("3.1."));
+    EXPECT_EQ(child<QLabel>("Label4")->text(), QStringLiteral("R:C"));
+}
+
+TEST_F(TreeCommandsTest, ClickingTheSelectedNodeIsAVisitAndClosesTheAttachmentWindow)
+{
+    buildSample();
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    click(b);
+    const int visits = workspace.editor().history().size();
+    workspace.generalAttachments().newNote();
+    QTRY_VERIFY(window.attachmentWindow()->isVisible());
+
+    const QRect place = view()->visualRect(window.treeModel()->indexOf(b));
+    ASSERT_TRUE(place.isValid());
+    QTest::mouseClick(view()->viewport(), Qt::LeftButton, Qt::NoModifier, place.center());
+    QTRY_VERIFY(!window.attachmentWindow()->isVisible());
+    EXPECT_EQ(selected(), b);
+    EXPECT_EQ(workspace.editor().history().size(), visits + 1);
+
+    // A click on another node is one visit, not two.
+    QTest::mouseClick(view()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      view()->visualRect(window.treeModel()->indexOf(c)).center());
+    QTRY_COMPARE(selected(), c);
+    EXPECT_EQ(workspace.editor().history().size(), visits + 2);
 }
 
 TEST_F(TreeCommandsTest, TheTreeOffersItsStructureMenuAndItsEditing)

@@ -3,6 +3,8 @@
 #include "platform/regional.h"
 #include "support/catalog_fixture.h"
 #include "support/scripted_host.h"
+#include "support/workspace_fixture.h"
+#include "workspace.h"
 
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -223,4 +225,80 @@ TEST(CardEditor, PathAndNameLineHeight)
     EXPECT_EQ(CardEditor::nameLineHeight(QStringLiteral("one\r\ntwo"), 10), 44);
     EXPECT_EQ(CardEditor::nameLineHeight(QStringLiteral("one\r\n"), 10), 44);
     EXPECT_EQ(CardEditor::nameLineHeight(QString(), 10), 0);
+}
+
+TEST(CardEditor, AFieldValueNeverHoldsALineBreak)
+{
+    const struct
+    {
+        const char* typed;
+        const char* stored;
+    } cases[] = {
+        {"Иванов\nПетров", "Иванов Петров"},
+        {"Иванов\r\nПетров", "Иванов Петров"},
+        {"Иванов\rПетров\n", "Иванов Петров "},
+        {"\n\n", "  "},
+        {"Иванов", "Иванов"},
+    };
+    for (const auto& c : cases) {
+        CardFixture f;
+        TreeNode* client = f.build.client(f.root, QStringLiteral("Клиент"));
+        f.show(client);
+        f.card.setField(CardEditor::FirstName, QStringLiteral("Иван"));
+        const QString code = f.card.field(CardEditor::ClientCode);
+        f.card.setField(CardEditor::Surname, QString::fromUtf8(c.typed));
+        EXPECT_EQ(f.card.field(CardEditor::Surname), QString::fromUtf8(c.stored)) << c.typed;
+
+        // Shown again, every field is still on its own line.
+        f.show(f.root);
+        f.show(client);
+        EXPECT_EQ(f.card.field(CardEditor::Surname), QString::fromUtf8(c.stored)) << c.typed;
+        EXPECT_EQ(f.card.field(CardEditor::FirstName), QStringLiteral("Иван")) << c.typed;
+        EXPECT_EQ(f.card.field(CardEditor::ClientCode), code) << c.typed;
+        EXPECT_EQ(CardEditor::payloadLines(*f.record(client).payload).size(), 86) << c.typed;
+    }
+}
+
+TEST(CardEditor, EditsGoToTheShownElementWhileATargetIsPicked)
+{
+    corvane::testing::WorkspaceFixture f;
+    TreeNode* owner = f.build.client(f.root, QStringLiteral("Владелец"));
+    TreeNode* target = f.build.client(f.root, QStringLiteral("Цель"));
+    f.show(owner);
+    f.ws.links().startLink(false);
+    f.ws.links().pickTarget(target);
+    ASSERT_EQ(f.tree.selected(), target);
+    EXPECT_EQ(f.ws.card().shownNode(), owner);
+
+    f.ws.card().setField(CardEditor::Surname, QStringLiteral("Иванов"));
+    f.ws.editor().setNameFromNameLine(f.ws.card().shownNode(), QStringLiteral("Иванов И."));
+    const Tos& ownerRecord = f.catalog.recordOf(owner);
+    const Tos& targetRecord = f.catalog.recordOf(target);
+    EXPECT_EQ(CardEditor::payloadLines(*ownerRecord.payload).value(CardEditor::Surname), QStringLiteral("Иванов"));
+    EXPECT_EQ(ownerRecord.name, QStringLiteral("Иванов И."));
+    EXPECT_EQ(owner->text(), QStringLiteral("Иванов И."));
+    EXPECT_FALSE(targetRecord.payload) << "the target's card is untouched";
+    EXPECT_EQ(targetRecord.name, QStringLiteral("Цель"));
+    EXPECT_EQ(target->text(), QStringLiteral("Цель"));
+}
+
+TEST(CardEditor, ACardWhoseNodeWasRemovedWritesNowhere)
+{
+    corvane::testing::WorkspaceFixture f;
+    TreeNode* client = f.build.client(f.root, QStringLiteral("Клиент"));
+    TreeNode* other = f.build.client(f.root, QStringLiteral("Другой"));
+    f.show(client);
+    const int record = client->data();
+    // Removed one by one and in a bulk change alike.
+    f.tree.remove(client);
+    EXPECT_EQ(f.ws.card().shownNode(), nullptr);
+    f.ws.card().setField(CardEditor::Surname, QStringLiteral("x"));
+    EXPECT_FALSE(f.catalog.table()[record].payload);
+
+    f.show(other);
+    f.tree.beginUpdate();
+    f.tree.remove(other);
+    f.tree.endUpdate();
+    EXPECT_EQ(f.ws.card().shownNode(), nullptr);
+    f.ws.card().setField(CardEditor::Surname, QStringLiteral("x"));
 }

@@ -6,6 +6,7 @@
 #include "storage/catalog_stream.h"
 
 #include <QSignalSpy>
+#include <functional>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -181,3 +182,69 @@ TEST(EventAlarms, ACalendarOpeningLeavesTheFlag)
 }
 
 } // namespace
+
+TEST(EventAlarms, AnAlarmWaitsWhileTheAttachmentWindowHoldsUnsavedEdits)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(EventFixture&)> edit;
+        std::function<void(EventFixture&)> finish;
+        // What the user typed and where it must be afterwards.
+        std::function<bool(EventFixture&)> kept;
+    };
+    const Case cases[] = {
+        {"a new note, saved",
+         [](EventFixture& f) {
+             f.ws.generalAttachments().newNote();
+             f.window.setPanelText(QStringLiteral("важный текст"));
+         },
+         [](EventFixture& f) { f.ws.generalAttachments().saveNote(); },
+         [](EventFixture& f) {
+             const int row = f.list.count() - 1;
+             return f.record(f.list.recordAt(row)).payload == QByteArray("важный текст\r\n");
+         }},
+        {"a new event's description, cancelled",
+         [](EventFixture& f) {
+             f.events.newEvent();
+             f.events.setDescription(QStringLiteral("набранное"));
+         },
+         [](EventFixture& f) { f.window.close(); }, [](EventFixture&) { return true; }},
+        {"a listed note's title, saved",
+         [](EventFixture& f) {
+             f.build.attach(f.anna, kind::Note, QStringLiteral("Заметка"), QByteArray("x\r\n"));
+             f.show(f.anna);
+             f.list.select(f.list.count() - 1);
+             f.window.openAttachment();
+             f.window.editName(QStringLiteral("Переименована"));
+         },
+         [](EventFixture& f) { f.ws.generalAttachments().saveNote(); },
+         [](EventFixture& f) { return f.record(f.list.recordAt(f.list.count() - 1)).name == QStringLiteral("Переименована"); }},
+    };
+    for (const Case& c : cases) {
+        EventFixture f;
+        const int due = plantEvent(f, f.boris, QTime(14, 0), true);
+        c.edit(f);
+        QSignalSpy waiting(&f.alarms, &EventAlarms::waitingChanged);
+        for (int second = 0; second < 3; ++second) {
+            EXPECT_EQ(f.alarms.tick(), 0) << c.what;
+            f.advance(1);
+        }
+        EXPECT_TRUE(f.alarms.waiting()) << c.what;
+        EXPECT_EQ(waiting.count(), 1) << c.what << ": told once, not every second";
+        EXPECT_TRUE(f.record(due).flag) << c.what << ": still due";
+        EXPECT_NE(f.events.alarmEvent(), due) << c.what;
+
+        c.finish(f);
+        EXPECT_TRUE(c.kept(f)) << c.what;
+        EXPECT_EQ(f.alarms.tick(), due) << c.what << ": rings at the first tick after";
+        EXPECT_FALSE(f.alarms.waiting()) << c.what;
+        EXPECT_EQ(f.events.alarmEvent(), due) << c.what;
+    }
+
+    // A window that only shows something rings at once.
+    EventFixture f;
+    const int due = plantEvent(f, f.boris, QTime(14, 0), true);
+    f.ws.generalAttachments().newNote();
+    EXPECT_EQ(f.alarms.tick(), due);
+}

@@ -179,3 +179,16 @@ TEST(EventAttachment, SavingAnAlarmStoresTitleTextAndMoment)
 }
 
 } // namespace
+
+TEST(EventAttachment, ANewTitleAloneIsAChange)
+{
+    EventFixture f;
+    const int index = f.addEvent(QDateTime(QDate(2012, 4, 1), QTime(10, 20)), QStringLiteral("Отчёт"));
+    f.list.select(0);
+    f.window.openAttachment();
+    f.catalog.clearModified();
+    f.window.editName(QStringLiteral("Годовой отчёт"));
+    f.events.save();
+    EXPECT_EQ(f.record(index).name, QStringLiteral("Годовой отчёт"));
+    EXPECT_TRUE(f.catalog.isModified()) << "closing must ask before the new title is lost";
+}

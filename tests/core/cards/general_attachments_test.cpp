@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QSet>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -171,8 +172,10 @@ TEST(GeneralAttachments, ACopyOpenedOutsideIsTakenBack)
 
     ASSERT_EQ(f.host.opened.size(), 1);
     const QString copy = f.host.opened.first().toLocalFile();
-    EXPECT_EQ(QFileInfo(copy).absolutePath() + QLatin1Char('/'), QFileInfo(paths::workFolder()).absoluteFilePath())
+    const QString work = QFileInfo(paths::workFolder()).absoluteFilePath();
+    EXPECT_TRUE(QFileInfo(copy).absoluteFilePath().startsWith(work))
         << "the name must not lead out of the work folder: " << copy.toStdString();
+    EXPECT_EQ(QFileInfo(copy).fileName(), QStringLiteral(".._.._план.txt"));
     QFile file(copy);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArray("old"));
@@ -191,11 +194,71 @@ TEST(GeneralAttachments, ACopyOpenedOutsideIsTakenBack)
     EXPECT_EQ(f.host.informations, QStringList{GeneralAttachments::kCopyTaken});
     EXPECT_TRUE(f.catalog.isModified());
 
-    // A copy that is gone cannot be taken back: the content stays.
+    // A copy that is gone cannot be taken back: the content stays, and the
+    // message says where the copy was looked for.
     QFile::remove(copy);
     f.general.updateFileFromCopy();
-    EXPECT_EQ(f.host.warnings, QStringList{GeneralAttachments::kCopyLocked});
+    EXPECT_EQ(f.host.warnings, QStringList{GeneralAttachments::kCopyMissing.arg(QDir::toNativeSeparators(copy))});
     EXPECT_EQ(f.catalog.table()[record].payload, QByteArray("new content"));
+}
+
+TEST(GeneralAttachments, CopiesOfAttachmentsWithOneNameStayApart)
+{
+    KindsFixture f;
+    TreeNode* client = f.build.client(f.root, QStringLiteral("Клиент"));
+    const int a = f.build.attach(client, kind::File, QStringLiteral("отчет"), QByteArray("отчет А"));
+    const int b = f.build.attach(client, kind::File, QStringLiteral("отчет"), QByteArray("отчет Б"));
+    // A duplicated branch keeps its ids: even one Id must not share a copy.
+    const int c = f.build.attach(client, kind::File, QStringLiteral("отчет"), QByteArray("отчет В"));
+    f.catalog.table()[c].id = f.catalog.table()[a].id;
+    for (const int record : {a, b, c})
+        f.catalog.table()[record].text = QStringLiteral(".txt");
+    f.show(client);
+
+    QStringList copies;
+    for (int row = 0; row < 3; ++row) {
+        f.open(row);
+        f.general.openFileOutside();
+        copies << f.host.opened.last().toLocalFile();
+        // The outside program shows the file's own name.
+        EXPECT_EQ(QFileInfo(copies.last()).fileName(), QStringLiteral("отчет.txt"));
+    }
+    EXPECT_EQ(QSet<QString>(copies.begin(), copies.end()).size(), 3) << copies.join(QLatin1Char(' ')).toStdString();
+
+    // Each copy is edited outside; "Обновить файл" on A takes A's copy only.
+    for (int row = 0; row < 3; ++row) {
+        QFile out(copies[row]);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(QByteArray("правка ") + QByteArray::number(row));
+    }
+    const int records[] = {a, b, c};
+    for (int row = 0; row < 3; ++row) {
+        f.open(row);
+        EXPECT_EQ(f.general.openedCopyPath(records[row]), copies[row]);
+        f.general.updateFileFromCopy();
+        EXPECT_EQ(f.catalog.table()[records[row]].payload, QByteArray("правка ") + QByteArray::number(row)) << row;
+    }
+    EXPECT_TRUE(f.host.warnings.isEmpty());
+}
+
+TEST(GeneralAttachments, RenamingAnAttachmentIsAChange)
+{
+    KindsFixture f;
+    TreeNode* client = f.build.client(f.root, QStringLiteral("Клиент"));
+    f.build.attach(client, kind::Note, QStringLiteral("Заметка"), QByteArray("текст\r\n"));
+    f.build.attach(client, kind::File, QStringLiteral("файл"), QByteArray("x"));
+    f.show(client);
+    for (int row = 0; row < 2; ++row) {
+        f.open(row);
+        f.catalog.clearModified();
+        // Showing it again renames nothing.
+        f.window.setName(f.catalog.table()[f.list.recordAt(row)].name);
+        EXPECT_FALSE(f.catalog.isModified()) << row;
+        f.window.editName(QStringLiteral("Новое имя"));
+        EXPECT_EQ(f.catalog.table()[f.list.recordAt(row)].name, QStringLiteral("Новое имя"));
+        EXPECT_TRUE(f.catalog.isModified()) << row;
+        f.window.close();
+    }
 }
 
 TEST(GeneralAttachments, NotesAndTheirTitles)

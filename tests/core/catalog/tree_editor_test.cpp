@@ -93,19 +93,22 @@ TEST(TreeEditor, MovesAmongSiblingsAndLevels)
         const char* start;
         const char* expected;
         const char* label;
+        bool changes = true; // a move that leaves everything as it was is no change
     };
     // Start: <Группа> .a .b ..b1 .c
     const Case cases[] = {
-        {"up from the first does nothing", &TreeEditor::moveUp, "a", "<Группа> .a .b ..b1 .c", "1."},
+        {"up from the first does nothing", &TreeEditor::moveUp, "a", "<Группа> .a .b ..b1 .c", "1.", false},
         {"up", &TreeEditor::moveUp, "c", "<Группа> .a .c .b ..b1", "2."},
         {"down", &TreeEditor::moveDown, "a", "<Группа> .b ..b1 .a .c", "2."},
-        {"down from the last does nothing", &TreeEditor::moveDown, "c", "<Группа> .a .b ..b1 .c", "3."},
+        {"down from the last does nothing", &TreeEditor::moveDown, "c", "<Группа> .a .b ..b1 .c", "3.", false},
         {"to the first place", &TreeEditor::moveToFirst, "c", "<Группа> .c .a .b ..b1", "1."},
+        {"the first to the first place", &TreeEditor::moveToFirst, "a", "<Группа> .a .b ..b1 .c", "1.", false},
         {"to the last place", &TreeEditor::moveToLast, "a", "<Группа> .b ..b1 .c .a", "3."},
+        {"the last to the last place", &TreeEditor::moveToLast, "c", "<Группа> .a .b ..b1 .c", "3.", false},
         {"one level up", &TreeEditor::moveLevelUp, "b1", "<Группа> .a .b .b1 .c", "3."},
-        {"a root-level node stays", &TreeEditor::moveLevelUp, "<Группа>", "<Группа> .a .b ..b1 .c", ""},
+        {"a root-level node stays", &TreeEditor::moveLevelUp, "<Группа>", "<Группа> .a .b ..b1 .c", "", false},
         {"one level down", &TreeEditor::moveLevelDown, "c", "<Группа> .a .b ..b1 ..c", "2.2."},
-        {"the first sibling stays", &TreeEditor::moveLevelDown, "a", "<Группа> .a .b ..b1 .c", "1."},
+        {"the first sibling stays", &TreeEditor::moveLevelDown, "a", "<Группа> .a .b ..b1 .c", "1.", false},
     };
     for (const Case& c : cases) {
         EditorFixture f;
@@ -117,11 +120,22 @@ TEST(TreeEditor, MovesAmongSiblingsAndLevels)
             if (n->text() == QString::fromUtf8(c.start))
                 f.select(n);
         }
+        f.session.catalog().clearModified();
+        for (TreeNode* n : f.tree.nodesInOrder())
+            f.tree.setExpanded(n, false);
+        TreeNode* moved = f.tree.selected();
         QSignalSpy outlines(&f.editor, &TreeEditor::outlineChanged);
+        QSignalSpy placed(&f.editor, &TreeEditor::nodePlaced);
         (f.editor.*c.move)();
         EXPECT_EQ(f.outline(), QString::fromUtf8(c.expected)) << c.what;
         EXPECT_EQ(f.editor.outline(), QString::fromUtf8(c.label)) << c.what;
         EXPECT_EQ(outlines.count(), 1) << c.what;
+        EXPECT_EQ(f.session.catalog().isModified(), c.changes) << c.what;
+        // The node is revealed where it stands.
+        ASSERT_EQ(placed.count(), 1) << c.what;
+        EXPECT_EQ(placed.first().first().value<TreeNode*>(), moved) << c.what;
+        for (const TreeNode* n = moved->parent(); n; n = n->parent())
+            EXPECT_TRUE(n->isExpanded()) << c.what;
     }
 }
 
@@ -135,8 +149,20 @@ TEST(TreeEditor, DropsRefuseTheOwnBranch)
     EXPECT_FALSE(TreeEditor::canDrop(a, a1));
     EXPECT_FALSE(TreeEditor::canDrop(a, nullptr));
     EXPECT_FALSE(f.editor.drop(a, a1));
+    f.tree.setExpanded(a, false);
+    f.tree.setExpanded(a1, false);
+    // An earlier move left its number standing; the drop replaces it.
+    f.select(a);
+    f.editor.moveDown();
+    EXPECT_EQ(f.editor.outline(), QStringLiteral("2."));
+    f.select(b);
+    QSignalSpy placed(&f.editor, &TreeEditor::nodePlaced);
     EXPECT_TRUE(f.editor.drop(b, a1));
     EXPECT_EQ(f.outline(), QStringLiteral("<Группа> .a ..a1 ...b"));
+    EXPECT_EQ(f.editor.outline(), QStringLiteral("1.1.1."));
+    EXPECT_TRUE(a->isExpanded());
+    EXPECT_TRUE(a1->isExpanded());
+    EXPECT_EQ(placed.count(), 1);
 }
 
 TEST(TreeEditor, CuttingTheOnlyRootLeavesAFreshRootThatTakesThePaste)
@@ -283,6 +309,15 @@ TEST(TreeEditor, NamesFromTreeAndNameLine)
     EXPECT_EQ(f.editor.leaveNameLine(c, QString()), QStringLiteral("<>"));
     EXPECT_EQ(c->text(), QStringLiteral("<>"));
     EXPECT_EQ(f.editor.leaveNameLine(c, QStringLiteral("x")), QStringLiteral("x"));
+    // Blank is as empty as empty.
+    for (const QString& blank : {QStringLiteral("   "), QStringLiteral("\r\n"), QStringLiteral(" \t\r\n ")}) {
+        f.editor.setNameFromNameLine(c, blank);
+        f.session.catalog().clearModified();
+        EXPECT_EQ(f.editor.leaveNameLine(c, blank), QStringLiteral("<>"));
+        EXPECT_EQ(f.session.catalog().recordOf(c).name, QStringLiteral("<>"));
+        EXPECT_EQ(c->text(), QStringLiteral("<>"));
+        EXPECT_TRUE(f.session.catalog().isModified());
+    }
     f.editor.renameInTree(c, QStringLiteral("Новое"));
     EXPECT_EQ(f.session.catalog().recordOf(c).name, QStringLiteral("Новое"));
 }

@@ -14,6 +14,9 @@
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QRegularExpression>
+#include <QFileInfo>
+#include "platform/error.h"
 #include <gtest/gtest.h>
 
 using namespace corvane;
@@ -175,7 +178,8 @@ TEST(AttachmentFiles, SaveAsProposesTheNameAndAsksBeforeReplacing)
     EXPECT_EQ(f.files.saveAttachmentAs(record), AttachmentFiles::SaveAsStatus::Written);
     ASSERT_EQ(f.host.dialogs.size(), 1);
     EXPECT_EQ(f.host.dialogs[0].title, QStringLiteral("Сохранение файла"));
-    EXPECT_EQ(f.host.dialogs[0].directory, QStringLiteral("Клиент..."));
+    // The name in a folder that exists, not in whatever folder the program runs in.
+    EXPECT_EQ(f.host.dialogs[0].directory, QDir(AttachmentFiles::proposedFolder()).filePath(QStringLiteral("Клиент...")));
     EXPECT_EQ(f.host.dialogs[0].defaultSuffix, QStringLiteral("pdf"));
     EXPECT_EQ(f.read(QStringLiteral("out.pdf")), QByteArray("data"));
 
@@ -193,4 +197,29 @@ TEST(AttachmentFiles, SaveAsProposesTheNameAndAsksBeforeReplacing)
     EXPECT_TRUE(f.files.pendingPath().isEmpty());
 
     EXPECT_EQ(f.files.saveAttachmentAs(record), AttachmentFiles::SaveAsStatus::Cancelled);
+}
+
+TEST(AttachmentFiles, SaveDialogsStartOnTheDesktopOrAtHome)
+{
+    const QString desktop = QDir::home().filePath(QStringLiteral("Desktop"));
+    ASSERT_FALSE(QFileInfo::exists(desktop));
+    EXPECT_EQ(AttachmentFiles::proposedFolder(), QDir::homePath());
+    ASSERT_TRUE(QDir().mkpath(desktop));
+    EXPECT_EQ(QFileInfo(AttachmentFiles::proposedFolder()).canonicalFilePath(), QFileInfo(desktop).canonicalFilePath());
+    QDir(desktop).removeRecursively();
+}
+
+TEST(AttachmentFiles, AFileThatCannotBeWrittenIsExplainedInRussian)
+{
+    FilesFixture f;
+    const int record = f.attach(kind::File, QStringLiteral("отчет"), QByteArray("data"), QStringLiteral(".txt"));
+    const QString missing = f.folder.filePath(QStringLiteral("нет такой папки"));
+    try {
+        f.files.writeAttachmentFile(record, missing, true);
+        FAIL() << "a missing folder cannot be written into";
+    } catch (const Error& error) {
+        EXPECT_TRUE(error.message().contains(QStringLiteral("папка не существует"))) << error.message().toStdString();
+        static const QRegularExpression latin(QStringLiteral("[A-Za-z]{3,}"));
+        EXPECT_FALSE(latin.match(error.message()).hasMatch()) << error.message().toStdString();
+    }
 }

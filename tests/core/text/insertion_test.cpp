@@ -5,6 +5,7 @@
 #include "text/signature.h"
 #include "text/text_inserter.h"
 
+#include <QSignalSpy>
 #include <gtest/gtest.h>
 
 using namespace corvane;
@@ -87,6 +88,23 @@ TEST_F(SignatureTest, KeepsItsLinesWithCrLfUntilTheTableIsReset)
     Signature::store(table, QStringLiteral("Подпись"));
     table.reset();
     EXPECT_EQ(Signature::text(table), QString());
+}
+
+} // namespace
+
+namespace {
+
+TEST(TextInserter, TellsWhenTheTextWentToTheClipboardOnly)
+{
+    for (const InsertionTarget target : {InsertionTarget::None, InsertionTarget::NameLine}) {
+        corvane::testing::ScriptedHost host;
+        TextInserter inserter(host);
+        inserter.setTarget(target);
+        QSignalSpy told(&inserter, &TextInserter::keptOnClipboard);
+        inserter.insertText(QStringLiteral("текст"));
+        EXPECT_EQ(host.clipboard, QStringLiteral("текст"));
+        EXPECT_EQ(told.count(), target == InsertionTarget::None ? 1 : 0);
+    }
 }
 
 } // namespace

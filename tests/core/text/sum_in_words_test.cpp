@@ -141,3 +141,32 @@ TEST(SumInWords, RefusesWhatHasNoWordsWithAClearMessage)
 }
 
 } // namespace
+
+namespace {
+
+TEST(SumInWords, ReadsTheSumWithACommaOrAPoint)
+{
+    const struct
+    {
+        const char* typed;
+        double amount;
+    } sums[] = {
+        {"1234.56", 1234.56}, {"1234,56", 1234.56}, {" 1 234,5 ", 1234.5}, {"7", 7}, {",5", 0.5}, {"10.", 10},
+    };
+    for (const auto& c : sums)
+        EXPECT_DOUBLE_EQ(SumInWords::parseAmount(QString::fromUtf8(c.typed)), c.amount) << c.typed;
+    EXPECT_EQ(SumInWords::sentence(SumInWords::parseAmount(QStringLiteral("1234.56"))),
+              QStringLiteral("Одна тысяча двести тридцать четыре рубля 56 копеек."));
+
+    // Anything else is no sum: no number is made up from it.
+    for (const char* typed : {"", "  ", "abc", "12a", "1,2,3", "1.2.3", "-5", "1e5", ".", "12 руб."}) {
+        try {
+            SumInWords::parseAmount(QString::fromUtf8(typed));
+            ADD_FAILURE() << "read as a sum: " << typed;
+        } catch (const Error& error) {
+            EXPECT_TRUE(error.message().contains(QStringLiteral("не является суммой"))) << typed;
+        }
+    }
+}
+
+} // namespace
