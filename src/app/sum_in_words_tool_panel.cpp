@@ -96,7 +96,10 @@ SumInWordsToolPanel::SumInWordsToolPanel(QWidget* parent) : QWidget(parent)
     layout->addSpacing(6);
     layout->addLayout(buttons);
 
+    // The field's text as typed, and a value set by the program (which the
+    // spin box writes into the field without a signal of the field's own).
     connect(amount_->findChild<QLineEdit*>(), &QLineEdit::textChanged, this, &SumInWordsToolPanel::showWordsFor);
+    connect(amount_, &QDoubleSpinBox::valueChanged, this, [this] { showWordsFor(amount_->text()); });
     connect(ok, &QPushButton::clicked, this, &SumInWordsToolPanel::accepted);
     connect(cancel, &QPushButton::clicked, this, &SumInWordsToolPanel::cancelled);
     prepare();

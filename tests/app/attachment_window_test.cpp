@@ -272,7 +272,8 @@ TEST_F(AttachmentWindowTest, SaveAsAsksBeforeReplacingAFile)
     host.filesToSave.enqueue(target);
     click("SpeedButton4");
     ASSERT_FALSE(host.dialogs.isEmpty());
-    EXPECT_EQ(host.dialogs.last().directory, QStringLiteral("смета"));
+    EXPECT_EQ(host.dialogs.last().directory, QDir(AttachmentFiles::proposedFolder()).filePath(QStringLiteral("смета")));
+    EXPECT_TRUE(QFileInfo(AttachmentFiles::proposedFolder()).isDir());
     auto* menu = form()->findChild<QMenu*>(QStringLiteral("PopupMenu2"));
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(menu->findChild<QAction*>(QStringLiteral("MenuItem6"))->text(), target);

@@ -285,8 +285,8 @@ TEST(GeneralAttachments, NotesAndTheirTitles)
     f.general.confirm();
     EXPECT_EQ(f.list.itemText(1), QStringLiteral("2. Звонок"));
 
-    // A listed note: the edited text is stored and counts as a change;
-    // renaming alone does not.
+    // A listed note: the edited text is stored and counts as a change, and
+    // so does a new title alone.
     f.open(0);
     EXPECT_EQ(f.window.panel(), AttachmentPanel::Note);
     EXPECT_EQ(f.window.panelText(), QStringLiteral("позвонить\nв среду"));
@@ -294,7 +294,8 @@ TEST(GeneralAttachments, NotesAndTheirTitles)
     f.window.setName(QStringLiteral("Встреча"));
     EXPECT_EQ(f.catalog.table()[note].name, QStringLiteral("Встреча"));
     EXPECT_EQ(f.list.itemText(0), QStringLiteral("1. Встреча"));
-    EXPECT_FALSE(f.catalog.isModified());
+    EXPECT_TRUE(f.catalog.isModified());
+    f.catalog.clearModified();
     f.window.setPanelText(QStringLiteral("в четверг"));
     f.general.saveNote();
     EXPECT_EQ(f.catalog.table()[note].payload, QByteArray("в четверг\r\n"));

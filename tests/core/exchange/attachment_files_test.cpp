@@ -220,6 +220,8 @@ TEST(AttachmentFiles, AFileThatCannotBeWrittenIsExplainedInRussian)
     } catch (const Error& error) {
         EXPECT_TRUE(error.message().contains(QStringLiteral("папка не существует"))) << error.message().toStdString();
         static const QRegularExpression latin(QStringLiteral("[A-Za-z]{3,}"));
-        EXPECT_FALSE(latin.match(error.message()).hasMatch()) << error.message().toStdString();
+        // The reason after the path is ours, in Russian.
+        const QString reason = error.message().section(QStringLiteral("\": "), -1);
+        EXPECT_FALSE(latin.match(reason).hasMatch()) << error.message().toStdString();
     }
 }
