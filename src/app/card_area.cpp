@@ -9,7 +9,6 @@
 #include "workspace.h"
 
 #include <QFocusEvent>
-#include <algorithm>
 #include <QFontInfo>
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -19,6 +18,7 @@
 #include <QPlainTextEdit>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace corvane {
 
@@ -145,7 +145,8 @@ void CardArea::connectFields()
         QLineEdit* edit = labeled->edit();
         fields_.at(std::size_t(k)) = edit;
         useTextMenu(edit, edit);
-        connect(edit, &QLineEdit::textChanged, this, [this, k, edit](const QString& text) { fieldEdited(k, edit, text); });
+        connect(edit, &QLineEdit::textChanged, this,
+                [this, k, edit](const QString& text) { fieldEdited(k, edit, text); });
         connect(labeled, &LabeledEdit::buttonClicked, this, [this](int field) { card_.openFieldAddress(field); });
     }
     for (const auto k : {CardEditor::Patronymic, CardEditor::GroupFullName, CardEditor::MemberLimit})

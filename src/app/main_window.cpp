@@ -5,10 +5,10 @@
 #include "card_area.h"
 #include "catalog/session.h"
 #include "catalog_tree_model.h"
+#include "events_calendar_panel.h"
 #include "operations_window.h"
 #include "platform/error.h"
 #include "platform/host.h"
-#include "events_calendar_panel.h"
 #include "search_bar.h"
 #include "text_tools.h"
 #include "window_opacity.h"
@@ -49,7 +49,7 @@ constexpr int kTreeButtonSide = 25;
 constexpr int kSplitterWidth = 5;
 constexpr int kModifiedPanelWidth = 100;
 constexpr int kTransparencyBarWidth = 76;
-constexpr int kToolbarGap = 6; // between the buttons and the track bar
+constexpr int kToolbarGap = 6;    // between the buttons and the track bar
 constexpr int kNoticeTime = 8000; // ms a passing notice stays in the status bar
 
 QString hintText(const QString& hint)
@@ -454,7 +454,8 @@ void MainWindow::connectSession()
     // A click on the node that is already selected changes no current index,
     // yet it is a visit like any other (and closes the attachment window).
     auto selectedAtPress = std::make_shared<const TreeNode*>(nullptr);
-    new PressWatcher(tree_->viewport(), [this, selectedAtPress] { *selectedAtPress = session_.catalog().tree().selected(); });
+    new PressWatcher(tree_->viewport(),
+                     [this, selectedAtPress] { *selectedAtPress = session_.catalog().tree().selected(); });
     connect(tree_, &QAbstractItemView::clicked, this, [this, selectedAtPress](const QModelIndex& index) {
         TreeNode* node = CatalogTreeModel::nodeOf(index);
         const bool wasSelected = node && node == *selectedAtPress;

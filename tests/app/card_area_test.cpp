@@ -12,8 +12,8 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QKeySequence>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>

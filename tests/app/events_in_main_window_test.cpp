@@ -83,7 +83,9 @@ TEST(EventsInMainWindow, AnAlarmWaitsForTheNoteBeingTypedAndSaysSo)
     window.firstActivation({});
     workspace.editor().createElement(kind::Client, TreeEditor::Place::LevelBelow);
     auto* timer = window.findChild<QTimer*>(QStringLiteral("Timer1"));
-    const auto tick = [timer] { QMetaObject::invokeMethod(timer, "timeout", Qt::DirectConnection); };
+    const auto tick = [timer] {
+        QMetaObject::invokeMethod(timer, "timeout", Qt::DirectConnection);
+    };
 
     // An event one minute ahead, then a note is being written when it comes due.
     workspace.events().newEvent();
@@ -91,7 +93,8 @@ TEST(EventsInMainWindow, AnAlarmWaitsForTheNoteBeingTypedAndSaysSo)
     workspace.events().save();
     window.findChild<QAction*>(QStringLiteral("MenuItem8"))->trigger();
     AttachmentWindow* attachments = window.attachmentWindow();
-    auto* note = attachments->findChild<QWidget*>(QStringLiteral("Group2"))->findChild<QPlainTextEdit*>(QStringLiteral("Memo3"));
+    auto* note =
+        attachments->findChild<QWidget*>(QStringLiteral("Group2"))->findChild<QPlainTextEdit*>(QStringLiteral("Memo3"));
     ASSERT_NE(note, nullptr);
     note->setPlainText(QStringLiteral("Позвонить завтра"));
 

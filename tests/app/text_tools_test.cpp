@@ -22,12 +22,12 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QStatusBar>
-#include <QSignalSpy>
-#include <functional>
 #include <QTest>
 #include <QToolButton>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace corvane;
@@ -365,8 +365,10 @@ TEST_F(TextToolsTest, TheMenuWritesIntoTheFieldLastEnteredAndNeverIntoAStaleOne)
         const QString words = QStringLiteral("Два рубля 00 копеек.");
         EXPECT_EQ(host.clipboard, words) << c.what;
         EXPECT_EQ(eventsFrom.text(), date) << c.what;
-        EXPECT_EQ(phone->text(), c.receiver == phone ? QStringLiteral("тел ") + words : QStringLiteral("тел ")) << c.what;
-        EXPECT_EQ(nameLine->toPlainText(), c.receiver == nameLine ? QStringLiteral("имя ") + words : QStringLiteral("имя "))
+        EXPECT_EQ(phone->text(), c.receiver == phone ? QStringLiteral("тел ") + words : QStringLiteral("тел "))
+            << c.what;
+        EXPECT_EQ(nameLine->toPlainText(),
+                  c.receiver == nameLine ? QStringLiteral("имя ") + words : QStringLiteral("имя "))
             << c.what;
         EXPECT_EQ(told.count(), c.receiver ? 0 : 1) << c.what;
     }

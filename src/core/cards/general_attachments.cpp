@@ -179,7 +179,8 @@ void GeneralAttachments::openFileOutside()
     }
     const QString folder = QFileInfo(path).absolutePath();
     if (!QDir().mkpath(folder))
-        throw Error(QStringLiteral("Не удалось создать папку для копии вложения \"%1\"").arg(QDir::toNativeSeparators(folder)));
+        throw Error(
+            QStringLiteral("Не удалось создать папку для копии вложения \"%1\"").arg(QDir::toNativeSeparators(folder)));
     QSaveFile file(path);
     const QByteArray bytes = record.payload.value_or(QByteArray());
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())

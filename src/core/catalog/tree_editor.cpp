@@ -22,8 +22,7 @@ QString nodeTextOf(QString name)
 
 TreeEditor::TreeEditor(Session& session, Checkpoints& checkpoints, QObject* parent)
     : QObject(parent), session_(session), checkpoints_(checkpoints)
-{
-}
+{}
 
 TreeNode* TreeEditor::appendElement(char kind, TreeNode* parent)
 {

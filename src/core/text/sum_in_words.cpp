@@ -213,13 +213,13 @@ double SumInWords::parseAmount(const QString& text)
         }
     }
     if (!any)
-        throw Error(QStringLiteral("«%1» не является суммой. Введите число, например 1234,56 или 1234.56")
-                        .arg(text.trimmed()));
+        throw Error(
+            QStringLiteral("«%1» не является суммой. Введите число, например 1234,56 или 1234.56").arg(text.trimmed()));
     bool ok = false;
     const double amount = digits.toDouble(&ok);
     if (!ok || !std::isfinite(amount))
-        throw Error(QStringLiteral("«%1» не является суммой. Введите число, например 1234,56 или 1234.56")
-                        .arg(text.trimmed()));
+        throw Error(
+            QStringLiteral("«%1» не является суммой. Введите число, например 1234,56 или 1234.56").arg(text.trimmed()));
     return amount;
 }
 

@@ -39,7 +39,8 @@ struct CardFixture
 
 bool looksLikeGuid(const QString& text)
 {
-    static const QRegularExpression guid(QStringLiteral("^[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}$"));
+    static const QRegularExpression guid(
+        QStringLiteral("^[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}$"));
     return guid.match(text).hasMatch();
 }
 
@@ -160,9 +161,8 @@ TEST(CardEditor, MemberLimitDrivesImageAndCountColour)
         bool red;
     };
     const Case cases[] = {
-        {"3", 2, 3, image::Group, false},  {"3", 3, 3, image::FullGroup, false},
-        {"3", 4, 3, image::FullGroup, true}, {"", 4, 0, image::Group, false},
-        {"0", 4, 0, image::Group, false},  {"12abc", 4, 0, image::Group, false},
+        {"3", 2, 3, image::Group, false},  {"3", 3, 3, image::FullGroup, false}, {"3", 4, 3, image::FullGroup, true},
+        {"", 4, 0, image::Group, false},   {"0", 4, 0, image::Group, false},     {"12abc", 4, 0, image::Group, false},
         {"-2", 4, 0, image::Group, false},
     };
     for (const Case& c : cases) {

@@ -6,8 +6,8 @@
 #include "storage/catalog_stream.h"
 
 #include <QSignalSpy>
-#include <functional>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace corvane;
@@ -209,7 +209,10 @@ TEST(EventAlarms, AnAlarmWaitsWhileTheAttachmentWindowHoldsUnsavedEdits)
              f.events.newEvent();
              f.events.setDescription(QStringLiteral("набранное"));
          },
-         [](EventFixture& f) { f.window.close(); }, [](EventFixture&) { return true; }},
+         [](EventFixture& f) { f.window.close(); },
+         [](EventFixture&) {
+             return true;
+         }},
         {"a listed note's title, saved",
          [](EventFixture& f) {
              f.build.attach(f.anna, kind::Note, QStringLiteral("Заметка"), QByteArray("x\r\n"));
@@ -219,7 +222,9 @@ TEST(EventAlarms, AnAlarmWaitsWhileTheAttachmentWindowHoldsUnsavedEdits)
              f.window.editName(QStringLiteral("Переименована"));
          },
          [](EventFixture& f) { f.ws.generalAttachments().saveNote(); },
-         [](EventFixture& f) { return f.record(f.list.recordAt(f.list.count() - 1)).name == QStringLiteral("Переименована"); }},
+         [](EventFixture& f) {
+             return f.record(f.list.recordAt(f.list.count() - 1)).name == QStringLiteral("Переименована");
+         }},
     };
     for (const Case& c : cases) {
         EventFixture f;

@@ -61,8 +61,7 @@ TEST(TreeEditor, CreationPlacesNodesRelativeToTheSelection)
     const Case cases[] = {
         {"group at the current level of the root", kind::Group, Place::CurrentLevel, false,
          "<Группа> .a .b <Группа...>"},
-        {"client below a node with children", kind::Client, Place::LevelBelow, false,
-         "<Группа> .a .b .<Клиент...>"},
+        {"client below a node with children", kind::Client, Place::LevelBelow, false, "<Группа> .a .b .<Клиент...>"},
         {"group above a root-level node", kind::Group, Place::LevelAbove, false, "<Группа> .a .b <Группа...>"},
         {"group above a child", kind::Group, Place::LevelAbove, true, "<Группа> .a .b <Группа...>"},
         {"client at the level of a child", kind::Client, Place::CurrentLevel, true, "<Группа> .a .b .<Клиент...>"},
@@ -324,9 +323,9 @@ TEST(TreeEditor, NamesFromTreeAndNameLine)
 
 TEST(Checkpoints, FileNamesFollowTheClock)
 {
-    EXPECT_EQ(Checkpoints::checkpointPath(QStringLiteral("/w/checkpoints/"),
-                                          QDateTime(QDate(2013, 1, 1), QTime(0, 0, 5))),
-              QStringLiteral("/w/checkpoints/2013/2013.01/2013.01.01/2013.01.01_00-00-05.crvn"));
+    EXPECT_EQ(
+        Checkpoints::checkpointPath(QStringLiteral("/w/checkpoints/"), QDateTime(QDate(2013, 1, 1), QTime(0, 0, 5))),
+        QStringLiteral("/w/checkpoints/2013/2013.01/2013.01.01/2013.01.01_00-00-05.crvn"));
     EXPECT_EQ(Checkpoints::checkpointPath(QStringLiteral("/w/c"), QDateTime(QDate(2012, 3, 5), QTime(14, 7, 9))),
               QStringLiteral("/w/c/2012/2012.03/2012.03.05/2012.03.05_14-07-09.crvn"));
     EXPECT_EQ(Checkpoints::snapshotPath(QStringLiteral("/w/"), 3), QStringLiteral("/w/back_3_copy.crvn"));

@@ -9,14 +9,14 @@
 #include "support/workspace_fixture.h"
 #include "workspace.h"
 
+#include "platform/error.h"
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
-#include <QImage>
-#include <QTemporaryDir>
-#include <QRegularExpression>
 #include <QFileInfo>
-#include "platform/error.h"
+#include <QImage>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace corvane;
@@ -179,7 +179,8 @@ TEST(AttachmentFiles, SaveAsProposesTheNameAndAsksBeforeReplacing)
     ASSERT_EQ(f.host.dialogs.size(), 1);
     EXPECT_EQ(f.host.dialogs[0].title, QStringLiteral("Сохранение файла"));
     // The name in a folder that exists, not in whatever folder the program runs in.
-    EXPECT_EQ(f.host.dialogs[0].directory, QDir(AttachmentFiles::proposedFolder()).filePath(QStringLiteral("Клиент...")));
+    EXPECT_EQ(f.host.dialogs[0].directory,
+              QDir(AttachmentFiles::proposedFolder()).filePath(QStringLiteral("Клиент...")));
     EXPECT_EQ(f.host.dialogs[0].defaultSuffix, QStringLiteral("pdf"));
     EXPECT_EQ(f.read(QStringLiteral("out.pdf")), QByteArray("data"));
 
