@@ -47,6 +47,10 @@ QString AttachmentWindowState::panelName(AttachmentPanel panel)
         return QStringLiteral("Panel3");
     case AttachmentPanel::Event:
         return QStringLiteral("Group3");
+    case AttachmentPanel::Work:
+        return QStringLiteral("Panel7");
+    case AttachmentPanel::Parameter:
+        return QStringLiteral("Panel4");
     case AttachmentPanel::Unknown:
         return QStringLiteral("Panel9");
     case AttachmentPanel::None:
@@ -86,11 +90,12 @@ void AttachmentWindowState::setName(const QString& name)
     if (name == name_)
         return;
     name_ = name;
-    if (showing_) {
+    const int renamed = showing_ ? shownRecord_ : viewed_;
+    if (renamed) {
         ElementTable& table = session_.catalog().table();
-        if (table.isValidIndex(shownRecord_)) {
-            table[shownRecord_].name = name;
-            list_.recordRenamed(shownRecord_);
+        if (table.isValidIndex(renamed)) {
+            table[renamed].name = name;
+            list_.recordRenamed(renamed);
         }
     }
     emit nameChanged(name_);
@@ -112,6 +117,7 @@ void AttachmentWindowState::reset()
     panel_ = AttachmentPanel::None;
     showing_ = false;
     shownRecord_ = 0;
+    viewed_ = 0;
     preview_.clear();
     picture_ = QImage();
     emit changed();
