@@ -45,10 +45,10 @@ public:
         ClearJournal = 8,
     };
 
-    static const QString kTitlePlaceholder;   // "< Наименование параметра >"
-    static const QString kStatus;             // "Приложение-параметр"
-    static const QString kSettingsCaption;    // "Настройка контроля параметра"
-    static const QString kSettingsStatus;     // "Ввод данных параметра"
+    static const QString kTitlePlaceholder; // "< Наименование параметра >"
+    static const QString kStatus;           // "Приложение-параметр"
+    static const QString kSettingsCaption;  // "Настройка контроля параметра"
+    static const QString kSettingsStatus;   // "Ввод данных параметра"
     static constexpr int kInRangeImage = 47;
     static constexpr int kOutOfRangeImage = 48;
 

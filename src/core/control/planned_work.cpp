@@ -31,8 +31,8 @@ const QString PlannedWork::kStatus = QStringLiteral("Приложение-опи
 const QStringList PlannedWork::kStates = {QStringLiteral("Выполняется"), QStringLiteral("Завершена"),
                                           QStringLiteral("Отложена"), QStringLiteral("Отменена")};
 
-PlannedWork::PlannedWork(Session& session, AttachmentList& list, AttachmentWindowState& window,
-                         ControlRecords& records, WorksView& view, TextInserter& inserter, QObject* parent)
+PlannedWork::PlannedWork(Session& session, AttachmentList& list, AttachmentWindowState& window, ControlRecords& records,
+                         WorksView& view, TextInserter& inserter, QObject* parent)
     : QObject(parent), session_(session), list_(list), window_(window), records_(records), view_(view)
 {
     window_.setViewer(kind::Work, [this](int record) { showListed(record); });

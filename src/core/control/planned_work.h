@@ -51,7 +51,7 @@ public:
 
     static const QString kTitlePlaceholder; // "< Наименование работы >"
     static const QString kStatus;           // "Приложение-описание работы"
-    static const QStringList kStates;       // "Выполняется", "Завершена", "Отложена", "Отменена"
+    static const QStringList kStates; // "Выполняется", "Завершена", "Отложена", "Отменена"
     static constexpr int kListImage = 51;
 
     PlannedWork(Session& session, AttachmentList& list, AttachmentWindowState& window, ControlRecords& records,

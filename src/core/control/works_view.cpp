@@ -12,8 +12,7 @@ const QString WorksView::kCaption = QStringLiteral("Поиск по контур
 const QString WorksView::kControlledLegend = QStringLiteral("- проконтролированные работы / ");
 const QString WorksView::kPendingLegend = QStringLiteral("- требуют контроля");
 
-WorksView::WorksView(Session& session, EventsCalendar& calendar, QObject* parent)
-    : QObject(parent), session_(session)
+WorksView::WorksView(Session& session, EventsCalendar& calendar, QObject* parent) : QObject(parent), session_(session)
 {
     // Panel12 is shared: once it shows the calendar, no work node is on view.
     connect(&calendar, &EventsCalendar::opened, this, &WorksView::leave);
