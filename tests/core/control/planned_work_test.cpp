@@ -145,6 +145,24 @@ TEST(WorksView, ListsActiveWorksInTableOrderAndRunsTheControlCycle)
     EXPECT_FALSE(f.viewNode(a1));
 }
 
+TEST(WorksView, RowsShowTheViewWithoutTouchingFlags)
+{
+    ControlFixture f;
+    const int a = f.addWork(QStringLiteral("А"));
+    const int b = f.addWork(QStringLiteral("Б"));
+    f.record(a).flag = true;
+    std::vector<WorksView::Row> rows = WorksView::rows(f.catalog.table());
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].record, a);
+    EXPECT_TRUE(rows[0].controlled);
+    EXPECT_FALSE(rows[1].controlled);
+    // All controlled: shown as a new cycle, yet the flags stay stored.
+    f.record(b).flag = true;
+    rows = WorksView::rows(f.catalog.table());
+    EXPECT_FALSE(rows[0].controlled || rows[1].controlled);
+    EXPECT_TRUE(f.record(a).flag && f.record(b).flag);
+}
+
 TEST(WorksView, EmptyViewHasTheRootAloneAndDamagedWorksAreSkipped)
 {
     ControlFixture f;
