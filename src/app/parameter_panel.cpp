@@ -9,12 +9,12 @@
 #include "workspace.h"
 
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace corvane {
@@ -119,8 +119,7 @@ ParameterPanel::ParameterPanel(Workspace& workspace, QWidget* parent)
         window_.setOkOperation(0);
         window_.close();
     });
-    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this, buttons.cancel, &QPushButton::click);
-    escape->setContext(Qt::WidgetWithChildrenShortcut);
+    cancel_ = buttons.cancel;
     connect(settings, &QPushButton::clicked, this,
             [this] { parameters_.operation(ParameterAttachment::OpenSettings); });
     connect(&parameters_, &ParameterAttachment::changed, this, &ParameterPanel::refresh);
@@ -149,6 +148,16 @@ void ParameterPanel::refresh()
     inRange_->setVisible(parameters_.inRange());
     outOfRange_->setVisible(!parameters_.inRange());
     filling_ = false;
+}
+
+void ParameterPanel::keyPressEvent(QKeyEvent* event)
+{
+    // Escape from any field of the panel is "Отмена".
+    if (event->key() == Qt::Key_Escape) {
+        cancel_->click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 } // namespace corvane

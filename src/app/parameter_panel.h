@@ -10,7 +10,9 @@
 #include <QWidget>
 
 class QLabel;
+class QKeyEvent;
 class QLineEdit;
+class QPushButton;
 class QPlainTextEdit;
 
 namespace corvane {
@@ -28,6 +30,9 @@ public:
     static QPixmap inRangePicture(int side);
     static QPixmap outOfRangePicture(int side);
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     void refresh();
     void showName(const QString& name);
@@ -40,6 +45,7 @@ private:
     QPlainTextEdit* journal_;
     QLabel* inRange_;
     QLabel* outOfRange_;
+    QPushButton* cancel_ = nullptr;
     bool filling_ = false;
 };
 

@@ -5,11 +5,11 @@
 #include "operations_window.h"
 
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace corvane {
@@ -78,8 +78,7 @@ ParameterSettingsPanel::ParameterSettingsPanel(ParameterAttachment& parameters, 
     connect(buttons.ok, &QPushButton::clicked, this,
             [this] { parameters_.operation(ParameterAttachment::TakeSettings); });
     connect(buttons.cancel, &QPushButton::clicked, &parameters_, &ParameterAttachment::cancelSettings);
-    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this, buttons.cancel, &QPushButton::click);
-    escape->setContext(Qt::WidgetWithChildrenShortcut);
+    cancel_ = buttons.cancel;
     connect(&parameters_, &ParameterAttachment::settingsOpened, this, &ParameterSettingsPanel::showOpened);
     connect(&parameters_, &ParameterAttachment::settingsClosed, this, &ParameterSettingsPanel::closeIfShown);
 
@@ -107,6 +106,16 @@ void ParameterSettingsPanel::closeIfShown()
 {
     if (operations_ && isVisible())
         operations_->close();
+}
+
+void ParameterSettingsPanel::keyPressEvent(QKeyEvent* event)
+{
+    // Escape from any field of the panel is "Отмена".
+    if (event->key() == Qt::Key_Escape) {
+        cancel_->click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 } // namespace corvane

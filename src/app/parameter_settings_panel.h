@@ -8,7 +8,9 @@
 #include <QWidget>
 
 class QGroupBox;
+class QKeyEvent;
 class QLineEdit;
+class QPushButton;
 
 namespace corvane {
 
@@ -21,6 +23,9 @@ class ParameterSettingsPanel : public QWidget
 public:
     ParameterSettingsPanel(ParameterAttachment& parameters, OperationsWindow* operations, QWidget* parent = nullptr);
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     void showOpened();
     void closeIfShown();
@@ -31,6 +36,7 @@ private:
     QLineEdit* upper_;
     QGroupBox* inputMode_;
     QLineEdit* folder_;
+    QPushButton* cancel_ = nullptr;
 };
 
 } // namespace corvane

@@ -13,12 +13,12 @@
 #include <QButtonGroup>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QShortcut>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -126,8 +126,7 @@ PlannedWorkPanel::PlannedWorkPanel(Workspace& workspace, QWidget* parent)
         window_.setOkOperation(0);
         window_.close();
     });
-    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this, buttons.cancel, &QPushButton::click);
-    escape->setContext(Qt::WidgetWithChildrenShortcut);
+    cancel_ = buttons.cancel;
     connect(goTo_, &QPushButton::clicked, this, [this] {
         run([this] {
             if (works_.goToOwner() && operations_)
@@ -187,6 +186,16 @@ void PlannedWorkPanel::refresh()
         note_->setText(works_.note());
     goTo_->setVisible(works_.goToVisible());
     filling_ = false;
+}
+
+void PlannedWorkPanel::keyPressEvent(QKeyEvent* event)
+{
+    // Escape from any field of the panel is "Отмена".
+    if (event->key() == Qt::Key_Escape) {
+        cancel_->click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 } // namespace corvane

@@ -9,6 +9,7 @@
 #include <QWidget>
 
 class QButtonGroup;
+class QKeyEvent;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -32,6 +33,9 @@ public:
     // "Перейти" closes the operations window after the jump.
     void setOperationsWindow(OperationsWindow* operations) { operations_ = operations; }
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     void refresh();
     void run(const std::function<void()>& command);
@@ -48,6 +52,7 @@ private:
     QPlainTextEdit* journal_;
     QLineEdit* note_;
     QPushButton* goTo_;
+    QPushButton* cancel_ = nullptr;
     bool filling_ = false;
 };
 

@@ -12,9 +12,9 @@
 #include "workspace.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
-#include <QShortcut>
 #include <QTreeView>
 
 namespace corvane {
@@ -127,10 +127,18 @@ WorksViewPanel::WorksViewPanel(Workspace& workspace, EventsCalendarPanel& panel,
             workspace_.session().host().showError(error.message());
         }
     });
-    if (operations_) {
-        auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), &panel_, operations_, &QWidget::close);
-        escape->setContext(Qt::WidgetWithChildrenShortcut);
+    panel_.installEventFilter(this);
+    panel_.treeView()->installEventFilter(this);
+}
+
+bool WorksViewPanel::eventFilter(QObject* watched, QEvent* event)
+{
+    // Escape leaves the control view, in either of its modes.
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && operations_) {
+        operations_->close();
+        return true;
     }
+    return QObject::eventFilter(watched, event);
 }
 
 void WorksViewPanel::open()

@@ -31,6 +31,9 @@ public:
     static QIcon controlledIcon();
     static QIcon pendingIcon();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void showOpened();
     void leave();
