@@ -8,6 +8,8 @@
 #include "folder_save_panel.h"
 #include "link_attachment_panel.h"
 #include "note_attachment_panel.h"
+#include "parameter_panel.h"
+#include "planned_work_panel.h"
 #include "operations_window.h"
 #include "platform/error.h"
 #include "platform/host.h"
@@ -282,6 +284,9 @@ void AttachmentWindow::buildPanels()
     connect(linkPanel_, &LinkAttachmentPanel::cancelRequested, this, [&state] { state.close(); });
 
     addPanel(new EventAttachmentPanel(*workspace_, panelArea_), {QStringLiteral("Group3")});
+    workPanel_ = new PlannedWorkPanel(*workspace_, panelArea_);
+    addPanel(workPanel_, {QStringLiteral("Panel7")});
+    addPanel(new ParameterPanel(*workspace_, panelArea_), {QStringLiteral("Panel4")});
 
     auto* unknown = new UnknownAttachmentPanel(panelArea_);
     addPanel(unknown, {QStringLiteral("Panel9")});
@@ -328,6 +333,15 @@ void AttachmentWindow::setTextTools(TextTools* tools)
     textTools_ = tools;
     if (tools && notePanel_)
         tools->setTarget(InsertionTarget::NoteText, notePanel_->text());
+    if (workPanel_)
+        workPanel_->setTextTools(tools);
+}
+
+void AttachmentWindow::setOperationsWindow(OperationsWindow* operations)
+{
+    operations_ = operations;
+    if (workPanel_)
+        workPanel_->setOperationsWindow(operations);
 }
 
 QPlainTextEdit* AttachmentWindow::noteText() const

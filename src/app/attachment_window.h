@@ -30,6 +30,7 @@ class FileAttachmentPanel;
 class LinkAttachmentPanel;
 class NoteAttachmentPanel;
 class OperationsWindow;
+class PlannedWorkPanel;
 class Session;
 class WindowOpacity;
 class Workspace;
@@ -57,7 +58,7 @@ public:
     // (AttachmentWindowState::panelName).
     void addPanel(QWidget* panel, const QStringList& names);
     // "Сохранить" writes into a folder through the operations window's panel.
-    void setOperationsWindow(OperationsWindow* operations) { operations_ = operations; }
+    void setOperationsWindow(OperationsWindow* operations);
     // The insertion tool buttons of Group2 open the tools for Memo3.
     void setTextTools(TextTools* tools);
     // Memo3 of Group2 (nullptr for the frame alone).
@@ -110,6 +111,7 @@ private:
     FileAttachmentPanel* filePanel_ = nullptr;
     NoteAttachmentPanel* notePanel_ = nullptr;
     LinkAttachmentPanel* linkPanel_ = nullptr;
+    PlannedWorkPanel* workPanel_ = nullptr;
     QList<QPair<QWidget*, QStringList>> panels_;
     bool fillingName_ = false;
 };

@@ -178,8 +178,24 @@ void EventsCalendarPanel::refresh()
     }
 }
 
+void EventsCalendarPanel::setEventsControlsVisible(bool visible)
+{
+    for (QWidget* control : std::initializer_list<QWidget*>{startLabel_, start_, changeStart_, refresh_})
+        control->setVisible(visible);
+}
+
+void EventsCalendarPanel::addBelowTree(QWidget* widget)
+{
+    layout()->addWidget(widget);
+}
+
 void EventsCalendarPanel::showOpened()
 {
+    if (tree_->model() != model_) {
+        tree_->setModel(model_);
+        setEventsControlsVisible(true);
+    }
+    emit eventsModeShown();
     if (operations_) {
         operations_->hideAllPanels();
         operations_->showPanel(this, EventsCalendar::kCaption, EventsCalendar::kStatus);
@@ -196,6 +212,8 @@ void EventsCalendarPanel::showOpened()
 
 void EventsCalendarPanel::nodeClicked(const QModelIndex& index)
 {
+    if (index.model() != model_)
+        return;
     calendar_.choose(CatalogTreeModel::nodeOf(index));
 }
 

@@ -38,6 +38,17 @@ public:
     static QIcon rootIcon();
     static QIcon pastIcon();
 
+    // The works view shares this panel: it puts its own model into
+    // TreeView3, hides the events controls and adds its legend. A click goes
+    // to whichever model the tree shows.
+    QTreeView* treeView() const { return tree_; }
+    void setEventsControlsVisible(bool visible);
+    void addBelowTree(QWidget* widget);
+
+signals:
+    // The panel shows the events calendar again.
+    void eventsModeShown();
+
 private:
     void showOpened();
     void nodeClicked(const QModelIndex& index);

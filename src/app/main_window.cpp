@@ -9,6 +9,8 @@
 #include "operations_window.h"
 #include "platform/error.h"
 #include "platform/host.h"
+#include "parameter_settings_panel.h"
+#include "works_view_panel.h"
 #include "search_bar.h"
 #include "text_tools.h"
 #include "window_opacity.h"
@@ -118,6 +120,8 @@ MainWindow::MainWindow(Workspace& workspace, WindowOpacity& opacity, QWidget* pa
             [this](const QString& message) { showNotice(message); });
     attachments_->setTextTools(textTools_);
     eventsCalendar_ = new EventsCalendarPanel(workspace_, operations_, textTools_);
+    worksView_ = new WorksViewPanel(workspace_, *eventsCalendar_, operations_, this);
+    new ParameterSettingsPanel(workspace_.parameters(), operations_, operations_);
     connectEvents();
 
     resize(kStartWidth, kStartHeight);

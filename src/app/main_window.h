@@ -28,6 +28,7 @@ class CardArea;
 class CatalogTreeModel;
 class TextTools;
 class EventsCalendarPanel;
+class WorksViewPanel;
 class OperationsWindow;
 class Session;
 class TreeNode;
@@ -132,6 +133,7 @@ private:
     CardArea* cardArea_ = nullptr;
     TextTools* textTools_ = nullptr;
     EventsCalendarPanel* eventsCalendar_ = nullptr;
+    WorksViewPanel* worksView_ = nullptr;
     QTimer* alarmTimer_ = nullptr; // Timer1
     QLabel* modifiedPanel_ = nullptr;
     QLabel* elementPanel_ = nullptr;

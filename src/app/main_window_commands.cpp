@@ -8,6 +8,7 @@
 #include "catalog/session.h"
 #include "catalog/tos.h"
 #include "events_calendar_panel.h"
+#include "works_view_panel.h"
 #include "folder_save_panel.h"
 #include "operations_window.h"
 #include "workspace.h"
@@ -165,6 +166,9 @@ void MainWindow::connectEvents()
     });
     bindCommand("MenuItem109", [this] { eventsCalendar_->open(); });
     bindCommand("MenuItem7", [this] { workspace_.events().newEvent(); });
+    bindCommand("MenuItem104", [this] { workspace_.works().operation(PlannedWork::OpenNew); });
+    bindCommand("MenuItem110", [this] { worksView_->open(); });
+    bindCommand("MenuItem96", [this] { workspace_.parameters().operation(ParameterAttachment::OpenNew); });
 }
 
 QPoint MainWindow::createMenuPlace() const

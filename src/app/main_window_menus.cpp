@@ -94,7 +94,7 @@ void MainWindow::buildMenus()
     QMenu* functions = addMenu("PopupMenu11");
     addItem(functions, "MenuItem86", QStringLiteral("Контроль по электронным пропускам"));
     addItem(functions, "MenuItem109", QStringLiteral("Календарь событий"), true);
-    addItem(functions, "MenuItem110", QStringLiteral("Контроль работ"));
+    addItem(functions, "MenuItem110", QStringLiteral("Контроль работ"), true);
     addItem(functions, "MenuItem155", QStringLiteral("Поиск по ассоциативным признакам"));
     QAction* encryption = addItem(functions, "actionEncryption", QStringLiteral("Шифрование данных"), true);
     connect(encryption, &QAction::triggered, this, [this] { operations_->showAccessCodeDialog(); });
@@ -134,8 +134,8 @@ void MainWindow::buildMenus()
     addItem(attach, "MenuItem4", QStringLiteral("Связь с другим элементом (внутренняя ссылка)"), true);
     addItem(attach, "MenuItem5", QStringLiteral("Связь с внешними файлом или адресом (внешняя ссылка)"), true);
     addItem(attach, "MenuItem7", QStringLiteral("Событие (на определенный момент времени)"), true);
-    addItem(attach, "MenuItem96", QStringLiteral("Параметр (контроль значения некоторой величины)"));
-    addItem(attach, "MenuItem104", QStringLiteral("Планируемая работа "));
+    addItem(attach, "MenuItem96", QStringLiteral("Параметр (контроль значения некоторой величины)"), true);
+    addItem(attach, "MenuItem104", QStringLiteral("Планируемая работа "), true);
     addItem(attach, "MenuItem154", QStringLiteral("Ассоциативный признак "));
     QAction* separator = attach->addSeparator();
     separator->setObjectName(QStringLiteral("MenuItem20"));

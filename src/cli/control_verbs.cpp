@@ -1,11 +1,162 @@
-// The control verbs of corvane-cli.
+// The control verbs of corvane-cli: the works control view and the
+// parameters of a catalog as data, for scripts and checks without a window.
+// Both only read: the file is never changed.
+#include "catalog/session.h"
+#include "cli_host.h"
 #include "cli_support.h"
+#include "control/control_records.h"
+#include "control/parameter_attachment.h"
+#include "control/planned_work.h"
+#include "control/works_view.h"
+#include "platform/error.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 namespace corvane::cli {
+namespace {
+
+QString ownerPath(const ControlRecords::OwnerIndex& owners, qint64 refId)
+{
+    const auto found = owners.find(refId);
+    return found == owners.end() ? QString() : ControlRecords::nodePath(found->second);
+}
+
+// A table for people: columns padded to their widest cell.
+QString table(const QStringList& header, const QList<QStringList>& rows)
+{
+    QList<int> widths;
+    for (const QString& title : header)
+        widths << int(title.size());
+    for (const QStringList& row : rows) {
+        for (int c = 0; c < row.size(); ++c)
+            widths[c] = std::max(widths[c], int(row[c].size()));
+    }
+    QString text;
+    const auto line = [&](const QStringList& cells) {
+        QStringList padded;
+        for (int c = 0; c < cells.size(); ++c)
+            padded << (c + 1 < cells.size() ? cells[c].leftJustified(widths[c]) : cells[c]);
+        text += padded.join(QStringLiteral("  ")) + QLatin1Char('\n');
+    };
+    line(header);
+    for (const QStringList& row : rows)
+        line(row);
+    return text;
+}
+
+// Texts with line breaks stay on one line of the table.
+QString cell(QString text)
+{
+    return text.replace(QLatin1String("\r\n"), QLatin1String(" ")).replace(QLatin1Char('\n'), QLatin1Char(' '));
+}
+
+QString yesNo(bool value)
+{
+    return value ? QStringLiteral("да") : QStringLiteral("нет");
+}
+
+int runWorks(const Arguments& args)
+{
+    if (args.positional.size() != 1)
+        return Usage;
+    CliHost host;
+    Session session(host);
+    const int status = openCatalog(session, args.positional[0], args.value(QStringLiteral("--code")));
+    if (status != Success)
+        return status;
+    const Catalog& catalog = session.catalog();
+    const ControlRecords::OwnerIndex owners = ControlRecords::ownerIndex(catalog);
+    QJsonArray array;
+    QList<QStringList> rows;
+    for (const WorksView::Row& row : WorksView::rows(catalog.table())) {
+        const Tos& record = catalog.table()[row.record];
+        QString start, end;
+        try {
+            const PlannedWork::Content content = PlannedWork::read(record);
+            start = content.start;
+            end = content.end;
+        } catch (const Error&) {
+            // An active work with a state that reads has at least that; the
+            // dates of a damaged payload stay empty, as the view skips nothing else.
+        }
+        const QString owner = ownerPath(owners, record.refId);
+        QJsonObject object;
+        object[QStringLiteral("title")] = record.name;
+        object[QStringLiteral("owner")] = owner;
+        object[QStringLiteral("start")] = start;
+        object[QStringLiteral("end")] = end;
+        object[QStringLiteral("controlled")] = row.controlled;
+        array.append(object);
+        rows << QStringList{cell(record.name), owner, cell(start), cell(end), yesNo(row.controlled)};
+    }
+    if (args.has(QStringLiteral("--json")))
+        printOut(QJsonDocument(array).toJson(QJsonDocument::Indented));
+    else
+        printOut(table({QStringLiteral("Работа"), QStringLiteral("Владелец"), QStringLiteral("Начало"),
+                        QStringLiteral("Окончание"), QStringLiteral("Проконтролирована")},
+                       rows));
+    return Success;
+}
+
+int runParameters(const Arguments& args)
+{
+    if (args.positional.size() != 1)
+        return Usage;
+    CliHost host;
+    Session session(host);
+    const int status = openCatalog(session, args.positional[0], args.value(QStringLiteral("--code")));
+    if (status != Success)
+        return status;
+    const Catalog& catalog = session.catalog();
+    const ElementTable& records = catalog.table();
+    const ControlRecords::OwnerIndex owners = ControlRecords::ownerIndex(catalog);
+    QJsonArray array;
+    QList<QStringList> rows;
+    for (int i = 1; i <= records.count(); ++i) {
+        const Tos& record = records[i];
+        if (record.kind != kind::Parameter)
+            continue;
+        ParameterAttachment::Content content;
+        try {
+            content = ParameterAttachment::read(record);
+        } catch (const Error& error) {
+            printError(QStringLiteral("параметр \"%1\" пропущен: %2").arg(record.name, error.message()));
+            continue;
+        }
+        const bool out = ParameterAttachment::outOfRange(content.value, content.lower, content.upper);
+        const QString owner = ownerPath(owners, record.refId);
+        QJsonObject object;
+        object[QStringLiteral("title")] = record.name;
+        object[QStringLiteral("owner")] = owner;
+        object[QStringLiteral("value")] = content.value;
+        object[QStringLiteral("lower")] = content.lower;
+        object[QStringLiteral("upper")] = content.upper;
+        object[QStringLiteral("out_of_range")] = out;
+        array.append(object);
+        rows << QStringList{cell(record.name),   owner,     cell(content.value), cell(content.lower),
+                            cell(content.upper), yesNo(out)};
+    }
+    if (args.has(QStringLiteral("--json")))
+        printOut(QJsonDocument(array).toJson(QJsonDocument::Indented));
+    else
+        printOut(table({QStringLiteral("Параметр"), QStringLiteral("Владелец"), QStringLiteral("Значение"),
+                        QStringLiteral("Нижнее"), QStringLiteral("Верхнее"), QStringLiteral("Вне пределов")},
+                       rows));
+    return Success;
+}
+
+} // namespace
 
 std::vector<Verb> controlVerbs()
 {
-    return {};
+    const QString code = QStringLiteral("--code");
+    const QString json = QStringLiteral("--json");
+    return {
+        {"works", "FILE [--code CODE] [--json]", {code}, {json}, runWorks},
+        {"parameters", "FILE [--code CODE] [--json]", {code}, {json}, runParameters},
+    };
 }
 
 } // namespace corvane::cli

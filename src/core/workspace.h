@@ -14,6 +14,10 @@
 #include "cards/link_attachment.h"
 #include "catalog/session.h"
 #include "catalog/tree_editor.h"
+#include "control/control_records.h"
+#include "control/parameter_attachment.h"
+#include "control/planned_work.h"
+#include "control/works_view.h"
 #include "exchange/attachment_files.h"
 #include "storage/catalog_lifecycle.h"
 #include "storage/checkpoints.h"
@@ -45,6 +49,12 @@ public:
     EventAttachment& events() { return events_; }
     EventAlarms& alarms() { return alarms_; }
     EventsCalendar& eventsCalendar() { return eventsCalendar_; }
+    // The control kinds: planned works with their control view, parameters,
+    // and the records they share (ViewedRecord, ReportRecord, GoToOwner).
+    ControlRecords& controlRecords() { return controlRecords_; }
+    WorksView& worksView() { return worksView_; }
+    PlannedWork& works() { return works_; }
+    ParameterAttachment& parameters() { return parameters_; }
     CatalogSearch& search() { return search_; }
     // The text insertion tools: where inserted text goes, and the calculator,
     // whose state outlives each showing of its panel.
@@ -73,6 +83,10 @@ private:
     EventAttachment events_{session_, attachments_, attachmentWindow_};
     EventAlarms alarms_{session_, events_, attachmentWindow_, editor_};
     EventsCalendar eventsCalendar_{session_, alarms_, inserter_};
+    ControlRecords controlRecords_{session_, attachmentWindow_};
+    WorksView worksView_{session_, eventsCalendar_};
+    PlannedWork works_{session_, attachments_, attachmentWindow_, controlRecords_, worksView_, inserter_};
+    ParameterAttachment parameters_{session_, attachments_, attachmentWindow_};
 };
 
 } // namespace corvane

@@ -50,6 +50,25 @@ QString AttachmentList::itemText(int row) const
     return QString::number(row + 1) + QStringLiteral(". ") + session_.catalog().table()[recordAt(row)].name;
 }
 
+void AttachmentList::setImageRule(char kind, ImageRule rule)
+{
+    imageRules_[kind] = std::move(rule);
+}
+
+int AttachmentList::imageOf(int record) const
+{
+    const Tos& tos = session_.catalog().table()[record];
+    const auto rule = imageRules_.find(tos.kind);
+    return rule != imageRules_.end() ? rule->second(tos) : kindImage(tos.kind);
+}
+
+void AttachmentList::refreshImage(int record)
+{
+    const auto found = std::find(items_.begin(), items_.end(), record);
+    if (found != items_.end())
+        setItemImage(int(found - items_.begin()), imageOf(record));
+}
+
 void AttachmentList::setItemImage(int row, int image)
 {
     if (row < 0 || row >= count() || images_[std::size_t(row)] == image)
@@ -89,7 +108,7 @@ void AttachmentList::fill(int element)
     if (table.isValidIndex(element)) {
         table.forEachInChain(element, [&](int i) {
             items_.push_back(i);
-            images_.push_back(kindImage(table[i].kind));
+            images_.push_back(imageOf(i));
         });
     }
     const bool hadSelection = selected_ >= 0;
@@ -105,7 +124,7 @@ void AttachmentList::addItem(int record)
     const int row = count();
     emit aboutToAppend(row);
     items_.push_back(record);
-    images_.push_back(kindImage(session_.catalog().table()[record].kind));
+    images_.push_back(imageOf(record));
     emit appended(row);
     select(row);
 }

@@ -24,11 +24,14 @@
 
 #include <QObject>
 #include <QString>
+#include <functional>
+#include <map>
 #include <vector>
 
 namespace corvane {
 
 class Session;
+struct Tos;
 
 class AttachmentList : public QObject
 {
@@ -54,6 +57,14 @@ public:
     void setItemImage(int row, int image);
     // The name of a listed record changed: its item's text follows.
     void recordRenamed(int record);
+
+    // A kind whose list image depends on its content (a parameter out of
+    // range) gives the rule here; the list asks it whenever it lists such a
+    // record, so cards/ needs to know nothing of the kind.
+    using ImageRule = std::function<int(const Tos& record)>;
+    void setImageRule(char kind, ImageRule rule);
+    // The item of record, when listed, takes its image anew.
+    void refreshImage(int record);
 
     int selectedRow() const { return selected_; }
     int selectedRecord() const { return selected_ >= 0 ? items_[std::size_t(selected_)] : 0; }
@@ -121,8 +132,10 @@ private:
     void takeOut(int row);
     // RemoveAlias for a group inclusion leaving the list.
     void removeAliasOf(int record);
+    int imageOf(int record) const;
 
     Session& session_;
+    std::map<char, ImageRule> imageRules_;
     int element_ = 0;
     std::vector<int> items_;
     std::vector<int> images_;

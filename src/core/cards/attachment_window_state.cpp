@@ -47,6 +47,10 @@ QString AttachmentWindowState::panelName(AttachmentPanel panel)
         return QStringLiteral("Panel3");
     case AttachmentPanel::Event:
         return QStringLiteral("Group3");
+    case AttachmentPanel::Work:
+        return QStringLiteral("Panel7");
+    case AttachmentPanel::Parameter:
+        return QStringLiteral("Panel4");
     case AttachmentPanel::Unknown:
         return QStringLiteral("Panel9");
     case AttachmentPanel::None:
@@ -87,11 +91,12 @@ void AttachmentWindowState::setName(const QString& name)
     if (name == name_)
         return;
     name_ = name;
-    if (showing_) {
+    const int renamed = showing_ ? shownRecord_ : viewed_;
+    if (renamed) {
         ElementTable& table = session_.catalog().table();
-        if (table.isValidIndex(shownRecord_) && table[shownRecord_].name != name) {
-            table[shownRecord_].name = name;
-            list_.recordRenamed(shownRecord_);
+        if (table.isValidIndex(renamed) && table[renamed].name != name) {
+            table[renamed].name = name;
+            list_.recordRenamed(renamed);
             // A new title is stored data: closing must ask before losing it.
             session_.catalog().markModified();
         }
@@ -130,6 +135,7 @@ void AttachmentWindowState::reset()
     edited_ = false;
     showing_ = false;
     shownRecord_ = 0;
+    viewed_ = 0;
     preview_.clear();
     picture_ = QImage();
     emit changed();

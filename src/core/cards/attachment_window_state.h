@@ -46,6 +46,8 @@ enum class AttachmentPanel {
     LinkPicking,     // Panel3 while the target of a new link is picked
     Link,            // Panel3, a listed link or group inclusion
     Event,           // Group3, an event (new, listed or an alarm)
+    Work,            // Panel7, a planned work
+    Parameter,       // Panel4, a parameter
     Unknown,         // Panel9: a kind this version cannot show
 };
 
@@ -98,6 +100,8 @@ public:
     bool showingAttachment() const { return showing_; }
     // The record shown while showingAttachment(), else 0.
     int shownRecord() const { return showing_ ? shownRecord_ : 0; }
+    // A record opened from a catalog-wide view (not a list item), else 0.
+    int viewedRecord() const { return viewed_; }
     int okOperation() const { return okOperation_; }
     void setOkOperation(int operation) { okOperation_ = operation; }
 
@@ -158,6 +162,10 @@ public:
     void setFile(const QString& extensionLabel, const QString& sizeLine, const QString& extension);
     void setPicture(const QImage& picture) { picture_ = picture; }
     void publish() { emit changed(); }
+    // After reset(): the window shows record from a catalog-wide view. The
+    // name line renames that record alone, and the list commands stay off:
+    // the list's selection has nothing to do with it.
+    void showViewed(int record) { viewed_ = record; }
 
     bool linkPicking() const { return picking_; }
     // Remembers the owner node (the selected one) by its absolute index.
@@ -181,6 +189,7 @@ private:
     bool open_ = false;
     bool showing_ = false;
     int shownRecord_ = 0;
+    int viewed_ = 0;
     bool picking_ = false;
     bool edited_ = false;
     int ownerPosition_ = -1;

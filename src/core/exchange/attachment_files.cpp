@@ -3,6 +3,8 @@
 #include "cards/attachment_list.h"
 #include "cards/card_editor.h"
 #include "cards/link_attachment.h"
+#include "control/parameter_attachment.h"
+#include "control/planned_work.h"
 #include "catalog/session.h"
 #include "platform/code_page.h"
 #include "platform/error.h"
@@ -182,6 +184,18 @@ QString AttachmentFiles::writeOne(int index, const QString& folder, bool overwri
         bytes = textFile(*lines);
         break;
     }
+    case kind::Parameter:
+    case kind::Work:
+        path = dir.filePath(attachmentFileName(record.name, QStringLiteral(".txt")));
+        if (!mayWrite(path, overwrite))
+            return QString();
+        try {
+            bytes = textFile(record.kind == kind::Work ? PlannedWork::reportLines(record)
+                                                       : QStringList{ParameterAttachment::fileText(record)});
+        } catch (const Error& error) {
+            throw error.withContext(QStringLiteral("Вложение \"%1\" не записано").arg(record.name));
+        }
+        break;
     default:
         // The other kinds bring their own lines with their components.
         return QString();

@@ -57,7 +57,8 @@ public:
 
     // --- writing ----------------------------------------------------------------
     // WriteAttachmentFile for the general kinds (file, image, note, external
-    // link, link, group inclusion) into folder; other kinds write nothing.
+    // link, link, group inclusion), parameters and planned works into folder;
+    // other kinds write nothing.
     // Returns the path written, empty when nothing was written. Throws Error
     // when a file cannot be written.
     QString writeAttachmentFile(int record, const QString& folder, bool overwrite);
