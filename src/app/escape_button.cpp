@@ -24,7 +24,8 @@ QAbstractButton* escapeButton(const QWidget* panel)
     }
     // Pressing a lone button that does something ("Вставить", "Перейти")
     // is no cancel; a lone "Ok" only closes a message.
-    if (pressable.size() == 1 && pressable.constFirst()->text().remove(QLatin1Char('&')).trimmed() == QLatin1String("Ok"))
+    if (pressable.size() == 1 &&
+        pressable.constFirst()->text().remove(QLatin1Char('&')).trimmed() == QLatin1String("Ok"))
         return pressable.constFirst();
     return nullptr;
 }

@@ -21,8 +21,7 @@ QString splitterKey(const QSplitter* splitter)
 
 ShellSettings::ShellSettings()
     : settings_(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Corvane"), QStringLiteral("Corvane"))
-{
-}
+{}
 
 void ShellSettings::saveWindow(const QWidget* window)
 {

@@ -213,6 +213,28 @@ TEST_F(AttachmentWindowTest, EachKindOpensInItsOwnPanel)
     EXPECT_TRUE(host.warnings.isEmpty());
 }
 
+// Escape is the shown panel's "Отмена": the window closes and an edit not
+// confirmed with "Ok" is not kept.
+TEST_F(AttachmentWindowTest, EscapeIsThePanelsCancel)
+{
+    for (const int row : {0, 1, 2, 3, 4, 5}) {
+        SCOPED_TRACE(row);
+        open(row);
+        ASSERT_TRUE(form()->isVisible());
+        QTest::keyClick(child<QPlainTextEdit>("Memo1"), Qt::Key_Escape);
+        EXPECT_FALSE(form()->isVisible());
+    }
+
+    open(2);
+    auto* note = child<QPlainTextEdit>("Memo3");
+    note->selectAll();
+    typeText(note, QStringLiteral("Не звонить"));
+    QTest::keyClick(note, Qt::Key_Escape);
+    EXPECT_FALSE(form()->isVisible());
+    const Tos& record = session.catalog().table()[workspace.attachments().recordAt(2)];
+    EXPECT_EQ(record.payload, QByteArray("Перезвонить\r\nв среду\r\n"));
+}
+
 TEST_F(AttachmentWindowTest, TheToolbarMovesThroughTheListAndRenames)
 {
     open(0);
