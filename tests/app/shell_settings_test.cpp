@@ -7,6 +7,7 @@
 #include "qt_translations.h"
 #include "shell_settings.h"
 #include "support/scripted_host.h"
+#include "support/wait.h"
 #include "window_opacity.h"
 #include "workspace.h"
 
@@ -25,6 +26,7 @@
 #include <memory>
 
 using namespace corvane;
+using corvane::testing::waitUntil;
 
 namespace {
 
@@ -64,10 +66,10 @@ TEST(ShellSettings, TheMainWindowComesBackAsItWasLeft)
         QSplitter* card = first.splitter("attachmentSplitter");
         ASSERT_NE(tree, nullptr);
         ASSERT_NE(card, nullptr);
-        QTRY_COMPARE(tree->width(), first.window.centralWidget()->width());
+        ASSERT_TRUE(waitUntil([&] { return tree->width() == first.window.centralWidget()->width(); }));
         tree->setSizes({260, tree->width() - 260 - tree->handleWidth()});
         card->setSizes({card->width() / 3, card->width() - card->width() / 3 - card->handleWidth()});
-        QTRY_COMPARE(tree->sizes().value(0), 260);
+        ASSERT_TRUE(waitUntil([&] { return tree->sizes().value(0) == 260; }));
         size = first.window.size();
         place = first.window.pos();
         treeWidth = tree->sizes().value(0);
@@ -81,10 +83,10 @@ TEST(ShellSettings, TheMainWindowComesBackAsItWasLeft)
     second.window.restoreLayout();
     second.window.firstActivation({});
     second.window.show();
-    QTRY_COMPARE(second.window.size(), size);
+    EXPECT_TRUE(waitUntil([&] { return second.window.size() == size; })) << second.window.width();
     EXPECT_EQ(second.window.pos(), place);
-    QTRY_COMPARE(second.splitter("Splitter1")->sizes().value(0), treeWidth);
-    QTRY_COMPARE(second.splitter("attachmentSplitter")->sizes().value(0), cardWidth);
+    EXPECT_TRUE(waitUntil([&] { return second.splitter("Splitter1")->sizes().value(0) == treeWidth; }));
+    EXPECT_TRUE(waitUntil([&] { return second.splitter("attachmentSplitter")->sizes().value(0) == cardWidth; }));
 }
 
 } // namespace
