@@ -123,8 +123,8 @@ QString DesktopHost::chooseFileToSave(const FileDialogOptions& options)
 QString DesktopHost::chooseFolder(const QString& title, const QString& directory)
 {
     ShellSettings settings;
-    const QString chosen = QFileDialog::getExistingDirectory(
-        mainWindow_, title, directory.isEmpty() ? settings.lastFolder() : directory);
+    const QString chosen =
+        QFileDialog::getExistingDirectory(mainWindow_, title, directory.isEmpty() ? settings.lastFolder() : directory);
     if (!chosen.isEmpty())
         settings.rememberChoice(chosen);
     return chosen;

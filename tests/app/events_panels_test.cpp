@@ -25,9 +25,9 @@
 #include <gtest/gtest.h>
 
 using namespace corvane;
-using corvane::testing::waitUntil;
 using corvane::testing::CatalogBuilder;
 using corvane::testing::ScriptedHost;
+using corvane::testing::waitUntil;
 
 namespace {
 

@@ -420,8 +420,8 @@ TEST(MainWindowTabsTest, EveryPageOfTheClientCardIsOneClickAwayAtTheStartingSize
 {
     const QFont systemFont = QApplication::font();
     // The font goes back for the tests after this one, however this one ends.
-    const std::unique_ptr<const QFont, void (*)(const QFont*)> restore(&systemFont,
-                                                                     [](const QFont* f) { QApplication::setFont(*f); });
+    const std::unique_ptr<const QFont, void (*)(const QFont*)> restore(
+        &systemFont, [](const QFont* f) { QApplication::setFont(*f); });
     for (const int pointSize : {0, 11}) { // 0: the font the platform gives
         SCOPED_TRACE(::testing::Message() << "font " << pointSize);
         QFont font = systemFont;

@@ -427,13 +427,22 @@ TEST_F(OperationsWindowTest, EscapeClosesEveryPanelAsItsCancelWould)
         int expected;
     };
     const Case cases[] = {
-        {"Panel20", [](Host& h) { h.showInformation(QStringLiteral("Сохранено")); return 0; }, 0},
-        {"Panel21", [](Host& h) { h.showWarning(QStringLiteral("Файл не найден")); return 0; }, 0},
+        {"Panel20",
+         [](Host& h) {
+             h.showInformation(QStringLiteral("Сохранено"));
+             return 0;
+         },
+         0},
+        {"Panel21",
+         [](Host& h) {
+             h.showWarning(QStringLiteral("Файл не найден"));
+             return 0;
+         },
+         0},
         // Escape must not take the preselected "save": it is the cancel.
         {"Panel22", [&question](Host& h) { return h.ask(question); }, -1},
     };
     for (const Case& c : cases) {
-        const QString panel = QString::fromLatin1(c.panel);
         bool escaped = false;
         whenShown([&] {
             pressEscape(operations);

@@ -339,7 +339,8 @@ TEST_F(TreeCommandsTest, TypingAfterCreatingReplacesThePlaceholderWithEveryLette
         // Likewise what each letter set off (renaming the node) runs before
         // the next one.
         QCoreApplication::processEvents();
-        ASSERT_TRUE(corvane::testing::waitUntil([&] { return nameLine->toPlainText() == typed; })) << typed.toStdString();
+        ASSERT_TRUE(corvane::testing::waitUntil([&] { return nameLine->toPlainText() == typed; }))
+            << typed.toStdString();
     }
     EXPECT_EQ(nameLine->toPlainText(), QStringLiteral("Иванов"));
     EXPECT_EQ(selected()->text(), QStringLiteral("Иванов"));
