@@ -8,7 +8,7 @@ CORVANE_BUILD="${CORVANE_BUILD:-$CORVANE_ROOT/build}"
 
 corvane_packages=(
     build-essential cmake pkg-config
-    qt6-base-dev qt6-base-dev-tools libgl-dev libvulkan-dev
+    qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libgl-dev libvulkan-dev
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     xvfb xauth
 )

@@ -61,6 +61,7 @@ AboutPanel::AboutPanel(QWidget* parent) : QWidget(parent)
 
     auto* memo = new QPlainTextEdit(this);
     memo->setObjectName(QStringLiteral("aboutMemo"));
+    memo->setAccessibleName(QStringLiteral("Описание программы"));
     memo->setReadOnly(true);
     memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     memo->setPlainText(kDescription.join(QLatin1Char('\n')));

@@ -1,5 +1,7 @@
 #include "attachment_list_view.h"
 
+#include "accessible_names.h"
+
 #include "catalog/session.h"
 #include "platform/error.h"
 #include "platform/host.h"
@@ -102,6 +104,7 @@ QToolButton* AttachmentListView::makeButton(const char* name, const QString& cap
     button->setAutoRaise(true);
     button->setFixedHeight(kButtonHeight);
     button->setToolButtonStyle(caption.isEmpty() ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon);
+    nameAfterToolTip(button);
     return button;
 }
 
@@ -142,6 +145,7 @@ void AttachmentListView::buildLayout(QWidget* card)
 
     view_ = new QTreeView(listColumn_);
     view_->setObjectName(QStringLiteral("TreeView2"));
+    view_->setAccessibleName(QStringLiteral("Вложения элемента"));
     view_->setModel(new AttachmentListModel(session_, list_, view_));
     view_->setHeaderHidden(true);
     view_->setRootIsDecorated(false);

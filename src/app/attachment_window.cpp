@@ -2,6 +2,8 @@
 
 #include "present_over.h"
 
+#include "accessible_names.h"
+#include "escape_button.h"
 #include "event_attachment_panel.h"
 
 #include "file_attachment_panel.h"
@@ -17,10 +19,12 @@
 #include "unknown_attachment_panel.h"
 #include "workspace.h"
 
+#include <QAbstractButton>
 #include <QCloseEvent>
 #include <QCursor>
 #include <QHBoxLayout>
 #include <QHideEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -125,6 +129,7 @@ QToolButton* AttachmentWindow::makeButton(const char* name, const QString& capti
     button->setFixedHeight(kButtonHeight);
     button->setMinimumWidth(kButtonHeight - 8);
     button->setToolButtonStyle(caption.isEmpty() ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextUnderIcon);
+    nameAfterToolTip(button);
     buttons_.insert(button->objectName(), button);
     return button;
 }
@@ -196,6 +201,8 @@ void AttachmentWindow::buildToolbar()
                 arrow->setArrowType(delta < 0 ? Qt::UpArrow : Qt::DownArrow);
                 arrow->setFixedSize(kArrowSide, kArrowSide);
                 arrow->setToolTip(upDown_->toolTip());
+                arrow->setAccessibleName(delta < 0 ? QStringLiteral("Вложение на место выше")
+                                                   : QStringLiteral("Вложение на место ниже"));
                 arrows->addWidget(arrow);
                 connect(arrow, &QToolButton::clicked, this,
                         [this, delta] { run([this, delta] { state_->move(delta); }); });
@@ -225,6 +232,7 @@ void AttachmentWindow::buildNameLine()
     name_->setObjectName(QStringLiteral("Memo1"));
     name_->setFont(bold);
     name_->setTabChangesFocus(true);
+    name_->setAccessibleName(QStringLiteral("Наименование вложения"));
     name_->document()->setDocumentMargin(2);
     name_->setFixedHeight(name_->fontMetrics().lineSpacing() * 2 + 10);
     name_->installEventFilter(this);
@@ -474,6 +482,25 @@ void AttachmentWindow::closeEvent(QCloseEvent* event)
     if (state_)
         state_->close();
     QWidget::closeEvent(event);
+}
+
+void AttachmentWindow::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() != Qt::Key_Escape || event->modifiers() != Qt::NoModifier) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    for (const auto& [panel, names] : std::as_const(panels_)) {
+        if (!panel->isVisibleTo(this))
+            continue;
+        if (QAbstractButton* cancel = escapeButton(panel)) {
+            cancel->click();
+            return;
+        }
+    }
+    // No panel with a cancel of its own: closing the window is "Отмена".
+    close();
 }
 
 void AttachmentWindow::hideEvent(QHideEvent* event)

@@ -72,6 +72,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    // Escape is the shown panel's "Отмена".
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void buildFrame(WindowOpacity& opacity);

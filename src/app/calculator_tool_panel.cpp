@@ -38,9 +38,16 @@ CalculatorToolPanel::CalculatorToolPanel(Calculator& calculator, QWidget* parent
 
     auto* fields = new QGridLayout;
     fields->setHorizontalSpacing(6);
-    fields->addWidget(new QLabel(QStringLiteral("X:"), this), 0, 0);
+    auto* displayLabel = new QLabel(QStringLiteral("X:"), this);
+    auto* memoryLabel = new QLabel(QStringLiteral("M:"), this);
+    displayLabel->setBuddy(display_);
+    memoryLabel->setBuddy(memory_);
+    // "X:" and "M:" say little when spoken.
+    display_->setAccessibleName(QStringLiteral("Число"));
+    memory_->setAccessibleName(QStringLiteral("Память"));
+    fields->addWidget(displayLabel, 0, 0);
     fields->addWidget(display_, 0, 1);
-    fields->addWidget(new QLabel(QStringLiteral("M:"), this), 1, 0);
+    fields->addWidget(memoryLabel, 1, 0);
     fields->addWidget(memory_, 1, 1);
 
     error_ = new QLabel(this);

@@ -99,6 +99,7 @@ void CardArea::buildLayout()
     // every other field.
     nameLine_->setTabChangesFocus(true);
     nameLine_->installEventFilter(this);
+    nameLine_->setAccessibleName(QStringLiteral("Наименование элемента"));
     column->addWidget(nameLine_);
 
     // The card panels cover the buffer in the same cell: it carries the card
@@ -109,6 +110,7 @@ void CardArea::buildLayout()
     buffer_->setObjectName(QStringLiteral("Memo2"));
     buffer_->setLineWrapMode(QPlainTextEdit::NoWrap);
     buffer_->setFocusPolicy(Qt::NoFocus);
+    buffer_->setAccessibleName(QStringLiteral("Текст карточки"));
     clientCard_ = new ClientCardPanel(this);
     groupCard_ = new GroupCardPanel(this);
     cards->addWidget(buffer_, 0, 0);

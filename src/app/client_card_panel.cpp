@@ -6,6 +6,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <iterator>
@@ -46,6 +47,12 @@ ClientCardPanel::ClientCardPanel(QWidget* parent) : QWidget(parent)
     notebook_ = new QTabWidget(this);
     notebook_->setObjectName(QStringLiteral("Notebook1"));
     notebook_->setDocumentMode(false);
+    // Every page stays one click away however narrow the card is: the tabs
+    // shrink and shorten their titles instead of hiding behind scroll
+    // arrows; the whole title is in the tab's tool tip.
+    notebook_->tabBar()->setUsesScrollButtons(false);
+    notebook_->tabBar()->setElideMode(Qt::ElideRight);
+    notebook_->tabBar()->setExpanding(false);
     for (std::size_t i = 0; i < std::size(card_layout::kPages); ++i) {
         const card_layout::Place place = card_layout::kPages[i];
         auto* page = new QWidget(notebook_);
@@ -66,7 +73,8 @@ ClientCardPanel::ClientCardPanel(QWidget* parent) : QWidget(parent)
         }
         // The fields keep to the top of a page taller than they need.
         grid->setRowStretch(grid->rowCount(), 1);
-        notebook_->addTab(page, QString::fromUtf8(card_layout::kPageTitles[i]));
+        const int tab = notebook_->addTab(page, QString::fromUtf8(card_layout::kPageTitles[i]));
+        notebook_->setTabToolTip(tab, notebook_->tabText(tab));
     }
     column->addWidget(notebook_);
     column->addStretch(1);

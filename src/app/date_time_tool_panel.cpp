@@ -1,5 +1,7 @@
 #include "date_time_tool_panel.h"
 
+#include "accessible_names.h"
+
 #include "dialog_buttons.h"
 
 #include "text/date_time_tool.h"
@@ -44,6 +46,10 @@ DateTimeToolPanel::DateTimeToolPanel(QWidget* parent) : QWidget(parent)
     hour_ = makeSpin("SpinEdit1", 23, this);
     minute_ = makeSpin("SpinEdit2", 59, this);
     second_ = makeSpin("SpinEdit3", 59, this);
+    hour_->setAccessibleName(QStringLiteral("Часы"));
+    minute_->setAccessibleName(QStringLiteral("Минуты"));
+    second_->setAccessibleName(QStringLiteral("Секунды"));
+    nameCalendarParts(calendar_);
     auto* time = new QHBoxLayout;
     time->setSpacing(4);
     time->addWidget(new QLabel(QStringLiteral("Время"), this));

@@ -1,6 +1,7 @@
 #include "desktop_host.h"
 
 #include "operations_window.h"
+#include "shell_settings.h"
 
 #include <QClipboard>
 #include <QCursor>
@@ -75,7 +76,12 @@ int DesktopHost::ask(const Question& question)
 
 QStringList DesktopHost::chooseFilesToOpen(const FileDialogOptions& options)
 {
-    return QFileDialog::getOpenFileNames(mainWindow_, options.title, options.directory, options.filter);
+    ShellSettings settings;
+    const QString folder = options.directory.isEmpty() ? settings.lastFolder() : options.directory;
+    const QStringList chosen = QFileDialog::getOpenFileNames(mainWindow_, options.title, folder, options.filter);
+    if (!chosen.isEmpty())
+        settings.rememberChoice(chosen.constFirst());
+    return chosen;
 }
 
 QString DesktopHost::chooseFileToSave(const FileDialogOptions& options)
@@ -97,6 +103,9 @@ QString DesktopHost::chooseFileToSave(const FileDialogOptions& options)
         if (!suffix.isEmpty() && !proposed.endsWith(QLatin1Char('.') + suffix, Qt::CaseInsensitive))
             proposed += QLatin1Char('.') + suffix;
     }
+    ShellSettings settings;
+    if (folder.isEmpty())
+        folder = settings.lastFolder();
     QFileDialog dialog(mainWindow_, options.title, folder, options.filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
@@ -106,12 +115,19 @@ QString DesktopHost::chooseFileToSave(const FileDialogOptions& options)
         dialog.selectFile(proposed);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return QString();
-    return dialog.selectedFiles().constFirst();
+    const QString chosen = dialog.selectedFiles().constFirst();
+    settings.rememberChoice(chosen);
+    return chosen;
 }
 
 QString DesktopHost::chooseFolder(const QString& title, const QString& directory)
 {
-    return QFileDialog::getExistingDirectory(mainWindow_, title, directory);
+    ShellSettings settings;
+    const QString chosen =
+        QFileDialog::getExistingDirectory(mainWindow_, title, directory.isEmpty() ? settings.lastFolder() : directory);
+    if (!chosen.isEmpty())
+        settings.rememberChoice(chosen);
+    return chosen;
 }
 
 void DesktopHost::requestAccessCode()

@@ -1,5 +1,7 @@
 #include "event_attachment_panel.h"
 
+#include "accessible_names.h"
+
 #include "alarm_panel.h"
 #include "cards/attachment_window_state.h"
 #include "cards/event_attachment.h"
@@ -113,6 +115,10 @@ EventAttachmentPanel::EventAttachmentPanel(Workspace& workspace, QWidget* parent
     hour_ = makeSpin("SpinEdit1", 23, this);
     minute_ = makeSpin("SpinEdit2", 59, this);
     second_ = makeSpin("SpinEdit3", 59, this);
+    hour_->setAccessibleName(QStringLiteral("Часы"));
+    minute_->setAccessibleName(QStringLiteral("Минуты"));
+    second_->setAccessibleName(QStringLiteral("Секунды"));
+    nameCalendarParts(calendar_);
     auto* spins = new QHBoxLayout;
     spins->setSpacing(6);
     spins->addWidget(hour_);
@@ -158,6 +164,7 @@ EventAttachmentPanel::EventAttachmentPanel(Workspace& workspace, QWidget* parent
     descriptionLabel->setObjectName(QStringLiteral("Label5"));
     description_ = new QPlainTextEdit(this);
     description_->setObjectName(QStringLiteral("Memo4"));
+    descriptionLabel->setBuddy(description_);
     description_->setMinimumHeight(70);
     description_->installEventFilter(this);
 

@@ -118,12 +118,14 @@ EventsCalendarPanel::EventsCalendarPanel(Workspace& workspace, OperationsWindow*
     start_ = new QLineEdit(this);
     start_->setObjectName(QStringLiteral("Edit3"));
     start_->setReadOnly(true);
+    startLabel_->setBuddy(start_);
     start_->setText(calendar_.startText());
     changeStart_ = new QToolButton(this);
     changeStart_->setObjectName(QStringLiteral("SpeedButton56"));
     changeStart_->setIcon(rootIcon());
     changeStart_->setIconSize(QSize(20, 20));
     changeStart_->setToolTip(QStringLiteral("Дата/Время"));
+    changeStart_->setAccessibleName(QStringLiteral("Дата/Время"));
     refresh_ = new QToolButton(this);
     refresh_->setObjectName(QStringLiteral("SpeedButton12"));
     refresh_->setText(QStringLiteral("Обновить"));
@@ -138,6 +140,7 @@ EventsCalendarPanel::EventsCalendarPanel(Workspace& workspace, OperationsWindow*
 
     tree_ = new QTreeView(this);
     tree_->setObjectName(QStringLiteral("TreeView3"));
+    tree_->setAccessibleName(QStringLiteral("События по дням"));
     tree_->setHeaderHidden(true);
     tree_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tree_->setMinimumSize(340, 300);

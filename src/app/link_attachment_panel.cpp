@@ -40,6 +40,7 @@ LinkAttachmentPanel::LinkAttachmentPanel(QWidget* parent) : QWidget(parent)
     preview_ = new QPlainTextEdit(this);
     preview_->setObjectName(QStringLiteral("Memo2"));
     preview_->setReadOnly(true);
+    preview_->setAccessibleName(QStringLiteral("Связанный элемент"));
     preview_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     create_ = textButton(this, "SpeedButton26", QStringLiteral("Связать"));
     follow_ = textButton(this, "SpeedButton25", QStringLiteral("Перейти"));

@@ -5,12 +5,14 @@
 #include "desktop_host.h"
 #include "main_window.h"
 #include "operations_window.h"
+#include "qt_translations.h"
 #include "splash_window.h"
 #include "tree_icons.h"
 #include "window_opacity.h"
 #include "workspace.h"
 
 #include <QApplication>
+#include <QTranslator>
 #include <memory>
 
 int main(int argc, char** argv)
@@ -21,6 +23,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Corvane"));
     QApplication::setApplicationVersion(QStringLiteral("2.01"));
     QApplication::setWindowIcon(TreeIcons::programIcon());
+    const std::unique_ptr<QTranslator> qtTexts = installQtTranslations();
 
     QStringList arguments = app.arguments().mid(1);
     const bool splash = !arguments.removeAll(QStringLiteral("--no-splash"));
@@ -38,6 +41,7 @@ int main(int argc, char** argv)
     mainWindow.setCommandLine(arguments);
     splashWindow.reset();
     QObject::connect(&mainWindow, &MainWindow::closed, &app, &QApplication::quit, Qt::QueuedConnection);
+    mainWindow.restoreLayout();
     mainWindow.show();
     return app.exec();
 }

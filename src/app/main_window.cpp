@@ -1,5 +1,6 @@
 #include "main_window.h"
 
+#include "accessible_names.h"
 #include "attachment_list_view.h"
 #include "attachment_window.h"
 #include "card_area.h"
@@ -153,6 +154,7 @@ QToolButton* MainWindow::makeButton(QWidget* parent, const char* name, const QSt
     button->setToolTip(hintText(hint));
     button->setIcon(TreeIcons::glyph(glyph));
     button->setAutoRaise(true);
+    nameAfterToolTip(button);
     buttons_.insert(button->objectName(), button);
     return button;
 }
@@ -237,6 +239,7 @@ QWidget* MainWindow::buildMainToolbar()
     transparency_->setPageStep(1);
     transparency_->setValue(10);
     transparency_->setTickPosition(QSlider::TicksBelow);
+    label->setBuddy(transparency_);
     connect(transparency_, &QSlider::valueChanged, this, &MainWindow::setTransparency);
 
     // The captions must be read whole at the window's starting width: wide
@@ -320,6 +323,7 @@ QWidget* MainWindow::buildTreePanel()
 
     tree_ = new QTreeView(panel);
     tree_->setObjectName(QStringLiteral("TreeView1"));
+    tree_->setAccessibleName(QStringLiteral("Каталог: группы и клиенты"));
     // The classic style draws the dotted lines and the boxed expand buttons.
     if (QStyle* lines = QStyleFactory::create(QStringLiteral("Windows"))) {
         lines->setParent(tree_);

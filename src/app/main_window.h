@@ -50,6 +50,12 @@ public:
     void firstActivation(const QStringList& arguments);
     bool isActivated() const { return activated_; }
 
+    // The size and place of the windows and the splitter positions of the
+    // last run; restoreLayout comes before the window is first shown, and
+    // the window saves them itself when it closes for good.
+    void restoreLayout();
+    void saveLayout() const;
+
     AttachmentWindow* attachmentWindow() const { return attachments_; }
     OperationsWindow* operationsWindow() const { return operations_; }
     CatalogTreeModel* treeModel() const { return model_; }

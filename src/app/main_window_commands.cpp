@@ -211,6 +211,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    saveLayout();
     attachments_->close();
     operations_->close();
     if (tray_)

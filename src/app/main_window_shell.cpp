@@ -7,6 +7,7 @@
 #include "operations_window.h"
 #include "platform/host.h"
 #include "platform/paths.h"
+#include "shell_settings.h"
 #include "window_opacity.h"
 
 #include <QAction>
@@ -72,6 +73,20 @@ void MainWindow::openHelpPage()
     const QString page = paths::dataFile(QStringLiteral("hlp/index.htm"));
     if (!page.isEmpty())
         session_.host().openWithShell(QUrl::fromLocalFile(page));
+}
+
+void MainWindow::restoreLayout()
+{
+    ShellSettings settings;
+    settings.restoreWindow(this);
+    settings.restoreWindow(attachments_);
+}
+
+void MainWindow::saveLayout() const
+{
+    ShellSettings settings;
+    settings.saveWindow(this);
+    settings.saveWindow(attachments_);
 }
 
 void MainWindow::buildEditActions()

@@ -63,6 +63,7 @@ NoteAttachmentPanel::NoteAttachmentPanel(QWidget* parent) : QWidget(parent)
     caption_->setFont(bold);
     text_ = new QPlainTextEdit(group);
     text_->setObjectName(QStringLiteral("Memo3"));
+    text_->setAccessibleName(QStringLiteral("Текст примечания или адрес"));
 
     ok_ = textButton(group, "SpeedButton20", QStringLiteral("Ok"));
     create_ = textButton(group, "SpeedButton19", QStringLiteral("Связать"));

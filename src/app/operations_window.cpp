@@ -6,13 +6,16 @@
 #include "access_code_panel.h"
 #include "catalog/session.h"
 #include "code_prompt_panel.h"
+#include "escape_button.h"
 #include "message_panel.h"
 #include "platform/error.h"
 #include "question_panel.h"
 #include "shared_opacity_bar.h"
 
+#include <QAbstractButton>
 #include <QEventLoop>
 #include <QHideEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QSlider>
 #include <QStatusBar>
@@ -129,6 +132,29 @@ void OperationsWindow::hideEvent(QHideEvent* event)
     QWidget::hideEvent(event);
     if (!event->spontaneous() && modalLoop_)
         modalLoop_->quit();
+}
+
+void OperationsWindow::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() != Qt::Key_Escape || event->modifiers() != Qt::NoModifier) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    QWidget* shown = nullptr;
+    for (QWidget* panel : std::as_const(panels_)) {
+        if (panel->isVisibleTo(this))
+            shown = panel;
+    }
+    // A question's "Ok" would take the preselected answer: closing the
+    // window answers "cancel" instead, like its last item.
+    if (!qobject_cast<QuestionPanel*>(shown)) {
+        if (QAbstractButton* cancel = escapeButton(shown)) {
+            cancel->click();
+            return;
+        }
+    }
+    close();
 }
 
 QString OperationsWindow::statusText() const

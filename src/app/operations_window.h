@@ -74,6 +74,8 @@ signals:
 
 protected:
     void hideEvent(QHideEvent* event) override;
+    // Escape cancels the panel shown, as its "Отмена" would.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void showMessage(MessagePanel* panel, const QString& text);

@@ -48,6 +48,7 @@ PasswordToolPanel::PasswordToolPanel(QWidget* parent) : QWidget(parent)
 
     password_ = new QPlainTextEdit(this);
     password_->setObjectName(QStringLiteral("Memo2"));
+    password_->setAccessibleName(QStringLiteral("Пароль"));
     QFont fixed(QStringLiteral("monospace"));
     fixed.setStyleHint(QFont::TypeWriter);
     fixed.setPointSizeF(password_->font().pointSizeF() * 1.2);

@@ -86,6 +86,7 @@ QToolButton* SearchBar::makeButton(const char* name, const QString& hint, const 
     auto* button = new QToolButton(this);
     button->setObjectName(QString::fromLatin1(name));
     button->setToolTip(hint);
+    button->setAccessibleName(hint);
     button->setIcon(icon);
     button->setIconSize(QSize(16, 16));
     button->setAutoRaise(true);

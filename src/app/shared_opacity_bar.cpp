@@ -26,6 +26,7 @@ QSlider* createSharedOpacityBar(WindowOpacity& opacity, QWidget* window, QWidget
     bar->setTickInterval(1);
     bar->setFixedWidth(100);
     bar->setToolTip(QStringLiteral("Прозрачность этого окна"));
+    bar->setAccessibleName(QStringLiteral("Прозрачность"));
     {
         const QSignalBlocker blocker(bar);
         bar->setValue(opacity.sharedAlpha() / 25);

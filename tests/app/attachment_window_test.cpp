@@ -12,6 +12,7 @@
 #include "support/catalog_fixture.h"
 #include "support/scripted_host.h"
 #include "support/typing.h"
+#include "support/wait.h"
 #include "window_opacity.h"
 #include "workspace.h"
 
@@ -35,6 +36,7 @@
 #include <gtest/gtest.h>
 
 using namespace corvane;
+using corvane::testing::waitUntil;
 
 namespace {
 
@@ -103,10 +105,12 @@ protected:
     QTreeView* list() const { return window.findChild<QTreeView*>(QStringLiteral("TreeView2")); }
     void open(int row)
     {
-        // The list has just been filled: let its layout settle before the click.
-        QCoreApplication::processEvents();
+        // The list has just been filled: the click waits for the row to be laid out.
         const QModelIndex index = list()->model()->index(row, 0);
-        list()->scrollTo(index);
+        ASSERT_TRUE(waitUntil([&] {
+            list()->scrollTo(index);
+            return list()->viewport()->rect().contains(list()->visualRect(index).center());
+        }));
         QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, list()->visualRect(index).center());
     }
     QAction* mainAction(const char* menu, const char* name)
@@ -211,6 +215,28 @@ TEST_F(AttachmentWindowTest, EachKindOpensInItsOwnPanel)
     click("SpeedButton53");
     EXPECT_FALSE(form()->isVisible());
     EXPECT_TRUE(host.warnings.isEmpty());
+}
+
+// Escape is the shown panel's "Отмена": the window closes and an edit not
+// confirmed with "Ok" is not kept.
+TEST_F(AttachmentWindowTest, EscapeIsThePanelsCancel)
+{
+    for (const int row : {0, 1, 2, 3, 4, 5}) {
+        SCOPED_TRACE(row);
+        open(row);
+        ASSERT_TRUE(form()->isVisible());
+        QTest::keyClick(child<QPlainTextEdit>("Memo1"), Qt::Key_Escape);
+        EXPECT_FALSE(form()->isVisible());
+    }
+
+    open(2);
+    auto* note = child<QPlainTextEdit>("Memo3");
+    note->selectAll();
+    typeText(note, QStringLiteral("Не звонить"));
+    QTest::keyClick(note, Qt::Key_Escape);
+    EXPECT_FALSE(form()->isVisible());
+    const Tos& record = session.catalog().table()[workspace.attachments().recordAt(2)];
+    EXPECT_EQ(record.payload, QByteArray("Перезвонить\r\nв среду\r\n"));
 }
 
 TEST_F(AttachmentWindowTest, TheToolbarMovesThroughTheListAndRenames)

@@ -8,6 +8,7 @@
 #include "labeled_edit.h"
 #include "platform/regional.h"
 #include "support/scripted_host.h"
+#include "support/wait.h"
 #include "workspace.h"
 
 #include <QClipboard>
@@ -24,6 +25,7 @@
 #include <gtest/gtest.h>
 
 using namespace corvane;
+using corvane::testing::waitUntil;
 
 namespace {
 
@@ -62,12 +64,12 @@ protected:
             QCoreApplication::sendEvent(widget, &release);
         }
     }
-    // Entering a control selects after the click that focused it is done.
+    // Entering a control selects after the click that focused it is done:
+    // the caller waits for the selection.
     static void enter(QWidget* widget)
     {
         QFocusEvent in(QEvent::FocusIn, Qt::MouseFocusReason);
         QCoreApplication::sendEvent(widget, &in);
-        QCoreApplication::processEvents();
     }
     static void leave(QWidget* widget)
     {
@@ -255,7 +257,7 @@ TEST_F(CardAreaTest, MemberLimitTakesDigitsOnly)
     QTest::keyClick(limit, Qt::Key_Delete);
     EXPECT_EQ(limit->text(), QStringLiteral("2"));
     enter(limit);
-    EXPECT_TRUE(limit->hasSelectedText());
+    EXPECT_TRUE(waitUntil([&] { return limit->hasSelectedText(); }));
     type(limit, QStringLiteral("7"));
     EXPECT_EQ(limit->text(), QStringLiteral("7"));
     EXPECT_EQ(record(group).limit, 7);
@@ -298,7 +300,7 @@ TEST_F(CardAreaTest, NameLineKeepsLineBreaksAndPlaceholders)
     EXPECT_EQ(nameLine()->textCursor().selectedText(), TreeEditor::kNewClientName);
     nameLine()->moveCursor(QTextCursor::End);
     enter(nameLine());
-    EXPECT_EQ(nameLine()->textCursor().selectedText(), TreeEditor::kNewClientName);
+    EXPECT_TRUE(waitUntil([&] { return nameLine()->textCursor().selectedText() == TreeEditor::kNewClientName; }));
 
     nameLine()->setPlainText(QStringLiteral("ООО Ромашка\nфилиал"));
     EXPECT_EQ(record(client).name, QStringLiteral("ООО Ромашка\r\nфилиал"));

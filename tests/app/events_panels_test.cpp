@@ -8,6 +8,7 @@
 #include "operations_window.h"
 #include "support/catalog_fixture.h"
 #include "support/scripted_host.h"
+#include "support/wait.h"
 #include "text_tools.h"
 #include "window_opacity.h"
 #include "workspace.h"
@@ -26,6 +27,7 @@
 using namespace corvane;
 using corvane::testing::CatalogBuilder;
 using corvane::testing::ScriptedHost;
+using corvane::testing::waitUntil;
 
 namespace {
 
@@ -106,8 +108,7 @@ TEST_F(EventsPanelsTest, NewEventFromTheAddMenuIsEditedAndSaved)
 
     // Entering the memo selects the placeholder, so typing replaces it.
     memo->setFocus();
-    QTest::qWait(10);
-    EXPECT_EQ(memo->textCursor().selectedText(), QStringLiteral("<Описание события>"));
+    EXPECT_TRUE(waitUntil([&] { return memo->textCursor().selectedText() == QStringLiteral("<Описание события>"); }));
     memo->insertPlainText(QStringLiteral("Отвезти документы"));
     EXPECT_EQ(memo->toPlainText(), QStringLiteral("Отвезти документы"));
 

@@ -22,11 +22,14 @@
 #include <QPlainTextEdit>
 #include <QSlider>
 #include <QSystemTrayIcon>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeView>
 #include <gtest/gtest.h>
+#include <memory>
 
 using namespace corvane;
 
@@ -405,6 +408,51 @@ TEST_F(MainWindowTest, EditButtonsActOnTheFocusedText)
     QApplication::clipboard()->clear();
     child<QToolButton>("SpeedButton11")->click();
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("<Группа>"));
+}
+
+} // namespace
+
+namespace {
+
+// At the starting size the client card's pages must each be reachable with
+// one click on its tab, never hidden behind the tab bar's scroll arrows or
+// outside the card's view: with the system's font or a larger desktop one.
+TEST(MainWindowTabsTest, EveryPageOfTheClientCardIsOneClickAwayAtTheStartingSize)
+{
+    const QFont systemFont = QApplication::font();
+    // The font goes back for the tests after this one, however this one ends.
+    const std::unique_ptr<const QFont, void (*)(const QFont*)> restore(
+        &systemFont, [](const QFont* f) { QApplication::setFont(*f); });
+    for (const int pointSize : {0, 11}) { // 0: the font the platform gives
+        SCOPED_TRACE(::testing::Message() << "font " << pointSize);
+        QFont font = systemFont;
+        if (pointSize)
+            font.setPointSize(pointSize);
+        QApplication::setFont(font);
+        corvane::testing::ScriptedHost host;
+        Workspace workspace{host};
+        WindowOpacity opacity;
+        MainWindow window{workspace, opacity};
+        window.firstActivation({});
+        window.show();
+        window.findChild<QToolButton*>(QStringLiteral("SpeedButton8"))->click(); // a client's card has pages
+        auto* notebook = window.findChild<QTabWidget*>(QStringLiteral("Notebook1"));
+        ASSERT_NE(notebook, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return notebook->isVisible(); }));
+        ASSERT_EQ(window.size(), QSize(842, 504));
+        QTabBar* tabs = notebook->tabBar();
+        ASSERT_EQ(tabs->count(), 6);
+        for (int page = tabs->count() - 1; page >= 0; --page) {
+            SCOPED_TRACE(tabs->tabText(page).toStdString());
+            // Inside the bar and not cut off by the card's scroll view.
+            EXPECT_TRUE(QTest::qWaitFor([&] { return tabs->visibleRegion().contains(tabs->tabRect(page).center()); }));
+            // No scroll arrow lies over the tab.
+            EXPECT_EQ(tabs->childAt(tabs->tabRect(page).center()), nullptr);
+            QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(page).center());
+            EXPECT_EQ(notebook->currentIndex(), page);
+            EXPECT_TRUE(notebook->widget(page)->isVisible());
+        }
+    }
 }
 
 } // namespace

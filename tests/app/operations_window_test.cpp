@@ -402,3 +402,92 @@ TEST_F(CodePromptTest, CancelLeavesTheFileUnopenedAndAFailedOpenIsReported)
 }
 
 } // namespace
+
+namespace {
+
+void pressEscape(QWidget* window)
+{
+    QWidget* focused = window->focusWidget();
+    QTest::keyClick(focused ? focused : window, Qt::Key_Escape);
+}
+
+// Escape does what each panel's "Отмена" (or its one "Ok") does; a modal
+// panel that ignored it would never return, so the step falls back to the
+// panel's own button and the test fails on the answer instead.
+TEST_F(OperationsWindowTest, EscapeClosesEveryPanelAsItsCancelWould)
+{
+    const Question question{QStringLiteral("Panel22"),
+                            QStringLiteral("Данные каталога \r\n\"Новый\"\r\nбыли изменены"),
+                            {QStringLiteral("Сохранить измененные данные"),
+                             QStringLiteral("Не сохранять измененные данные"), QStringLiteral("Отмена действия ")}};
+    struct Case
+    {
+        const char* panel;
+        std::function<int(Host&)> show; // returns the answer of a question
+        int expected;
+    };
+    const Case cases[] = {
+        {"Panel20",
+         [](Host& h) {
+             h.showInformation(QStringLiteral("Сохранено"));
+             return 0;
+         },
+         0},
+        {"Panel21",
+         [](Host& h) {
+             h.showWarning(QStringLiteral("Файл не найден"));
+             return 0;
+         },
+         0},
+        // Escape must not take the preselected "save": it is the cancel.
+        {"Panel22", [&question](Host& h) { return h.ask(question); }, -1},
+    };
+    for (const Case& c : cases) {
+        bool escaped = false;
+        whenShown([&] {
+            pressEscape(operations);
+            escaped = !operations->isVisible();
+            if (!escaped)
+                operations->close();
+        });
+        EXPECT_EQ(c.show(host), c.expected) << c.panel;
+        EXPECT_TRUE(escaped) << c.panel;
+    }
+
+    // The panels shown without blocking.
+    const struct
+    {
+        const char* panel;
+        void (OperationsWindow::*show)();
+    } modeless[] = {
+        {"Panel18", &OperationsWindow::showAbout},
+        {"Panel15", &OperationsWindow::showAccessCodeDialog},
+    };
+    for (const auto& c : modeless) {
+        (operations->*c.show)();
+        ASSERT_TRUE(child<QWidget>(QString::fromLatin1(c.panel))->isVisible()) << c.panel;
+        pressEscape(operations);
+        EXPECT_FALSE(operations->isVisible()) << c.panel;
+    }
+    // Escape in the access code dialog changes no code.
+    operations->showAccessCodeDialog();
+    type(field("LabeledEdit10"), QStringLiteral("Ключ"));
+    type(field("LabeledEdit11"), QStringLiteral("Ключ"));
+    pressEscape(operations);
+    EXPECT_TRUE(session.hasDefaultCode());
+}
+
+TEST_F(CodePromptTest, EscapeInTheCodePromptIsItsCancel)
+{
+    saveCatalog(QStringLiteral("Тайна"));
+    EXPECT_FALSE(session.openCatalogFile(path));
+    ASSERT_TRUE(child<QWidget>(QStringLiteral("Panel16"))->isVisible());
+    type(field("LabeledEdit12"), QStringLiteral("Тай"));
+    QTest::keyClick(field("LabeledEdit12"), Qt::Key_Escape);
+    EXPECT_FALSE(operations->isVisible());
+    EXPECT_TRUE(session.fileWaitingForCode().isEmpty());
+    EXPECT_TRUE(session.hasDefaultCode());
+    EXPECT_EQ(session.catalog().tree().firstRoot()->text(), QStringLiteral("<Группа>"));
+}
+
+} // namespace

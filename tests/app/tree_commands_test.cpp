@@ -8,6 +8,7 @@
 #include "support/catalog_fixture.h"
 #include "support/scripted_host.h"
 #include "support/typing.h"
+#include "support/wait.h"
 #include "window_opacity.h"
 #include "workspace.h"
 
@@ -384,14 +385,24 @@ TEST_F(TreeCommandsTest, TypingAfterCreatingReplacesThePlaceholderWithEveryLette
     window.show();
     QApplication::setActiveWindow(&window);
     QTest::mouseClick(child<QToolButton>("SpeedButton8"), Qt::LeftButton);
-    QApplication::processEvents();
-    QTest::qWait(20);
     auto* nameLine = child<QPlainTextEdit>("Memo1");
-    EXPECT_EQ(QApplication::focusWidget(), nameLine);
+    // What the click set off runs before the first keystroke, as it does for
+    // a user: the events it posted are handled (no waiting for any time).
+    QCoreApplication::processEvents();
+    // The placeholder is selected once the click is done with.
+    ASSERT_TRUE(corvane::testing::waitUntil([&] {
+        return QApplication::focusWidget() == nameLine &&
+               nameLine->textCursor().selectedText() == nameLine->toPlainText();
+    }));
+    QString typed;
     for (const QChar letter : QStringLiteral("Иванов")) {
         corvane::testing::typeText(QApplication::focusWidget(), QString(letter));
-        QApplication::processEvents();
-        QTest::qWait(5);
+        typed += letter;
+        // Likewise what each letter set off (renaming the node) runs before
+        // the next one.
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(corvane::testing::waitUntil([&] { return nameLine->toPlainText() == typed; }))
+            << typed.toStdString();
     }
     EXPECT_EQ(nameLine->toPlainText(), QStringLiteral("Иванов"));
     EXPECT_EQ(selected()->text(), QStringLiteral("Иванов"));
