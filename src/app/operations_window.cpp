@@ -134,7 +134,8 @@ void OperationsWindow::hideEvent(QHideEvent* event)
     // does; the prompt of the next waiting file comes after this hide.
     if (!codePrompt_->isHidden() && !event->spontaneous()) {
         codePrompt_->hide();
-        QMetaObject::invokeMethod(this, [this] { session_.cancelCodePrompt(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { session_.cancelCodePrompt(); }, Qt::QueuedConnection);
     }
 }
 

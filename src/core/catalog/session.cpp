@@ -13,13 +13,13 @@ namespace corvane {
 
 const QString Session::kNewFileName = QStringLiteral("Новый");
 const QString Session::kProgramTitle = QStringLiteral("Corvane 2.01");
-const QString Session::kWrongCodeMessage = QStringLiteral("Неверный код доступа или файл не является каталогом Corvane");
+const QString Session::kWrongCodeMessage =
+    QStringLiteral("Неверный код доступа или файл не является каталогом Corvane");
 
 Session::Session(Host& host, QObject* parent)
     : QObject(parent), host_(host), catalog_(host), currentFileName_(kNewFileName),
       accessCode_(paths::defaultAccessCode())
-{
-}
+{}
 
 QString Session::displayName(const QString& fileName)
 {

@@ -89,8 +89,7 @@ public:
     // whatever is selected then) and later() runs; when the user gives up,
     // given_up() runs. Throws Error for a missing, unreadable or damaged
     // file; nothing changes then.
-    bool openCatalogFile(const QString& path, std::function<void()> later = {},
-                         std::function<void()> givenUp = {});
+    bool openCatalogFile(const QString& path, std::function<void()> later = {}, std::function<void()> givenUp = {});
     // Reads a file of the program's own (a template, an undo snapshot) with
     // the code it was written with; any other outcome is an Error.
     void openCatalogFileWithCode(const QString& path, const QString& code);

@@ -157,8 +157,7 @@ DecodedCatalogFile readCatalogFile(const QString& path, const QString& code)
         try {
             return decoder.finish();
         } catch (const Error& error) {
-            throw error.withContext(
-                QStringLiteral("Файл \"%1\" не является файлом каталога или поврежден").arg(path));
+            throw error.withContext(QStringLiteral("Файл \"%1\" не является файлом каталога или поврежден").arg(path));
         }
     } catch (const std::bad_alloc&) {
         throw Error(QStringLiteral("Недостаточно памяти, чтобы прочитать файл \"%1\"").arg(path));

@@ -23,8 +23,8 @@ bool isAliasEntry(const StreamEntry& entry)
 // One node of the catalog the stream reads to.
 struct DumpNode
 {
-    std::size_t entry;  // the element entry of the node
-    std::size_t shown;  // the entry whose record the node shows (the target for an alias)
+    std::size_t entry; // the element entry of the node
+    std::size_t shown; // the entry whose record the node shows (the target for an alias)
     int level;
     bool alias = false;
     bool removed = false;
@@ -119,13 +119,27 @@ public:
         for (const char c : utf8) {
             const auto u = static_cast<unsigned char>(c);
             switch (u) {
-            case '"': out_.append("\\\""); break;
-            case '\\': out_.append("\\\\"); break;
-            case '\b': out_.append("\\b"); break;
-            case '\f': out_.append("\\f"); break;
-            case '\n': out_.append("\\n"); break;
-            case '\r': out_.append("\\r"); break;
-            case '\t': out_.append("\\t"); break;
+            case '"':
+                out_.append("\\\"");
+                break;
+            case '\\':
+                out_.append("\\\\");
+                break;
+            case '\b':
+                out_.append("\\b");
+                break;
+            case '\f':
+                out_.append("\\f");
+                break;
+            case '\n':
+                out_.append("\\n");
+                break;
+            case '\r':
+                out_.append("\\r");
+                break;
+            case '\t':
+                out_.append("\\t");
+                break;
             default:
                 if (u < 0x20) {
                     const char escape[] = {'\\', 'u', '0', '0', hex[u >> 4], hex[u & 0xf]};

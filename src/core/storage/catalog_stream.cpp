@@ -407,8 +407,7 @@ void readCatalogStream(Catalog& catalog, const QByteArray& stream, StreamOrigin 
     // Checked whole before the first change: a throw here leaves the catalog
     // as it was.
     const std::vector<StreamEntry> entries = StreamParser(stream).parse();
-    if (origin == StreamOrigin::File &&
-        std::none_of(entries.begin(), entries.end(), [](const StreamEntry& entry) {
+    if (origin == StreamOrigin::File && std::none_of(entries.begin(), entries.end(), [](const StreamEntry& entry) {
             return entry.element && !(entry.id == entry.refId && entry.id != 0);
         }))
         throw Error(QStringLiteral("в нем нет ни одного элемента каталога"));

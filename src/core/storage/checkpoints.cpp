@@ -58,8 +58,7 @@ int Checkpoints::pruneCheckpoints(const QString& checkpointFolder, const QDateTi
         const QFileInfo info = it.nextFileInfo();
         if (!name.match(info.fileName()).hasMatch())
             continue;
-        const QDateTime moment =
-            QDateTime::fromString(info.completeBaseName(), QStringLiteral("yyyy.MM.dd_HH-mm-ss"));
+        const QDateTime moment = QDateTime::fromString(info.completeBaseName(), QStringLiteral("yyyy.MM.dd_HH-mm-ss"));
         if (moment.isValid())
             files.push_back({info.filePath(), moment});
     }

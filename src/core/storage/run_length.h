@@ -37,7 +37,6 @@ private:
 };
 
 QByteArray compressRunLength(const QByteArray& plain);
-QByteArray decompressRunLength(const QByteArray& packed,
-                               qint64 limit = std::numeric_limits<qint64>::max());
+QByteArray decompressRunLength(const QByteArray& packed, qint64 limit = std::numeric_limits<qint64>::max());
 
 } // namespace corvane

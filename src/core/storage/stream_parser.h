@@ -181,5 +181,4 @@ private:
     bool hasMoment_ = false;
 };
 
-
 } // namespace corvane

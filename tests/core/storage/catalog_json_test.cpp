@@ -107,8 +107,8 @@ QByteArray entry(const char* kind, const QByteArray& name, std::optional<int> le
     QByteArray out = str(kind) + str(name) + str("");
     if (level)
         out += str(QByteArray::number(*level));
-    out += str(QByteArray::number(id)) + str(QByteArray::number(refId)) + str("5") + str("01.02.2012 3:04:05") +
-           str("-1");
+    out +=
+        str(QByteArray::number(id)) + str(QByteArray::number(refId)) + str("5") + str("01.02.2012 3:04:05") + str("-1");
     out += payload ? str(QByteArray::number(payload->size())) + *payload : str("-1");
     return out;
 }

@@ -124,14 +124,16 @@ TEST(CheckpointRetention, ANewCheckpointPrunesTheOldOnesAfterItIsWritten)
         host.clock = kNow.addDays(day * 10);
         checkpoints.makeCheckpoint();
     }
-    EXPECT_EQ(checkpointNames(paths::checkpointFolder()),
-              (QStringList{kNow.addDays(20).toString(QStringLiteral("yyyy.MM.dd_HH-mm-ss")) + QStringLiteral(".crvn"),
-                           kNow.addDays(30).toString(QStringLiteral("yyyy.MM.dd_HH-mm-ss")) + QStringLiteral(".crvn")}));
+    EXPECT_EQ(
+        checkpointNames(paths::checkpointFolder()),
+        (QStringList{kNow.addDays(20).toString(QStringLiteral("yyyy.MM.dd_HH-mm-ss")) + QStringLiteral(".crvn"),
+                     kNow.addDays(30).toString(QStringLiteral("yyyy.MM.dd_HH-mm-ss")) + QStringLiteral(".crvn")}));
 
     // A checkpoint that cannot be written deletes nothing.
     const QStringList before = checkpointNames(paths::checkpointFolder());
     host.clock = kNow.addDays(100);
-    const QString blocked = QFileInfo(Checkpoints::checkpointPath(paths::checkpointFolder(), host.clock)).absolutePath();
+    const QString blocked =
+        QFileInfo(Checkpoints::checkpointPath(paths::checkpointFolder(), host.clock)).absolutePath();
     QDir().mkpath(QFileInfo(blocked).absolutePath());
     touch(blocked); // a file where the day's folder should be
     EXPECT_THROW(checkpoints.makeCheckpoint(), Error);
