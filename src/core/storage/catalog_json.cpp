@@ -101,7 +101,11 @@ public:
     }
 
     void raw(const char* text) { out_.append(text); }
-    void indent(int depth) { out_.append(QByteArray(4 * depth, ' ')); }
+    void indent(int depth)
+    {
+        static const char spaces[] = "                    "; // the deepest indent, 5 levels
+        out_.append(spaces, 4 * depth);
+    }
 
     void key(int depth, const char* name)
     {
@@ -111,43 +115,51 @@ public:
         out_.append("\": ");
     }
 
-    void string(const QString& text)
+    void string(const QString& text) { escaped(text.toUtf8()); }
+
+    // Stretches that need no escape (nearly all text) are copied whole.
+    void escaped(const QByteArray& utf8)
     {
-        const QByteArray utf8 = text.toUtf8();
-        out_.append('"');
         static const char hex[] = "0123456789abcdef";
-        for (const char c : utf8) {
-            const auto u = static_cast<unsigned char>(c);
+        out_.append('"');
+        const char* at = utf8.constData();
+        const char* const end = at + utf8.size();
+        while (at != end) {
+            const char* plain = at;
+            while (plain != end && static_cast<unsigned char>(*plain) >= 0x20 && *plain != '"' && *plain != '\\')
+                ++plain;
+            out_.append(at, plain - at);
+            if (plain == end)
+                break;
+            const auto u = static_cast<unsigned char>(*plain);
             switch (u) {
             case '"':
-                out_.append("\\\"");
+                out_.append("\\\"", 2);
                 break;
             case '\\':
-                out_.append("\\\\");
+                out_.append("\\\\", 2);
                 break;
             case '\b':
-                out_.append("\\b");
+                out_.append("\\b", 2);
                 break;
             case '\f':
-                out_.append("\\f");
+                out_.append("\\f", 2);
                 break;
             case '\n':
-                out_.append("\\n");
+                out_.append("\\n", 2);
                 break;
             case '\r':
-                out_.append("\\r");
+                out_.append("\\r", 2);
                 break;
             case '\t':
-                out_.append("\\t");
+                out_.append("\\t", 2);
                 break;
-            default:
-                if (u < 0x20) {
-                    const char escape[] = {'\\', 'u', '0', '0', hex[u >> 4], hex[u & 0xf]};
-                    out_.append(escape, 6);
-                } else {
-                    out_.append(c);
-                }
+            default: {
+                const char escape[] = {'\\', 'u', '0', '0', hex[u >> 4], hex[u & 0xf]};
+                out_.append(escape, 6);
             }
+            }
+            at = plain + 1;
         }
         out_.append('"');
     }
