@@ -15,6 +15,7 @@
 #include "catalog/session.h"
 #include "catalog/tree_editor.h"
 #include "exchange/attachment_files.h"
+#include "macro/quillon_interpreter.h"
 #include "storage/catalog_lifecycle.h"
 #include "storage/checkpoints.h"
 #include "text/calculator.h"
@@ -50,6 +51,8 @@ public:
     // whose state outlives each showing of its panel.
     TextInserter& inserter() { return inserter_; }
     Calculator& calculator() { return calculator_; }
+    // The macro language; its runs re-index the event alarms.
+    QuillonInterpreter& quillon() { return quillon_; }
 
     // The main window's first activation: the start-up catalog, the work
     // folders and the file named on the command line (empty for none).
@@ -73,6 +76,7 @@ private:
     EventAttachment events_{session_, attachments_, attachmentWindow_};
     EventAlarms alarms_{session_, events_, attachmentWindow_, editor_};
     EventsCalendar eventsCalendar_{session_, alarms_, inserter_};
+    QuillonInterpreter quillon_{session_, &alarms_};
 };
 
 } // namespace corvane
