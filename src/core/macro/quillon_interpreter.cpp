@@ -8,7 +8,7 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSet>
+#include <QHash>
 #include <QUrl>
 #include <array>
 #include <vector>
@@ -119,8 +119,9 @@ private:
         if (!frames_.empty())
             frames_.back().position = p_ - frames_.back().bytes.constData();
         frames_.push_back({record, bytes, 0});
-        if (record)
-            onChain_.insert(record);
+        if (std::size_t(record) >= onChain_.size())
+            onChain_.resize(std::max(std::size_t(record) + 1, 2 * onChain_.size()), 0);
+        onChain_[std::size_t(record)] = 1;
         p_ = frames_.back().bytes.constData();
         e_ = p_ + frames_.back().bytes.size();
     }
@@ -129,10 +130,13 @@ private:
     // this reading.
     void openInput(int record, const QString& address)
     {
-        if (onChain_.contains(record))
+        if (onChain(record))
             fail(address); // it would include itself without end
-        push(record, table_[record].payload.value_or(QByteArray()));
+        const std::optional<QByteArray>& payload = table_[record].payload;
+        push(record, payload ? *payload : QByteArray());
     }
+
+    bool onChain(int record) const { return std::size_t(record) < onChain_.size() && onChain_[std::size_t(record)]; }
 
     // The current record is exhausted: back to the one that referenced it.
     bool nextFrame()
@@ -140,7 +144,7 @@ private:
         while (p_ == e_) {
             if (frames_.empty())
                 return false;
-            onChain_.remove(frames_.back().record);
+            onChain_[std::size_t(frames_.back().record)] = 0;
             frames_.pop_back();
             if (frames_.empty()) {
                 p_ = e_ = nullptr;
@@ -194,7 +198,9 @@ private:
 
     void reference()
     {
-        QByteArray collected(1, char(referenceOpen_));
+        QByteArray& collected = collector_;
+        collected.resize(0);
+        collected.append(char(referenceOpen_));
         int depth = 1;
         for (;;) {
             const int b = readByte();
@@ -205,10 +211,16 @@ private:
             // Checked first: with one character for both, it closes.
             if (b == referenceClose_) {
                 --depth;
+                if (++references_ > budget_.maxReferences)
+                    failLimit("числа ссылок", budget_.maxReferences);
                 const qsizetype at = collected.lastIndexOf(char(referenceOpen_));
-                const QString address = QString::fromUtf8(collected.constData() + at + 1, collected.size() - at - 1);
+                const Resolution resolved = resolveReference(
+                    QByteArray::fromRawData(collected.constData() + at + 1, collected.size() - at - 1));
+                const QString address =
+                    resolved.failed() || resolved.type == AddressClass::Binary || onChain(resolved.record)
+                        ? QString::fromUtf8(collected.constData() + at + 1, collected.size() - at - 1)
+                        : QString();
                 collected.truncate(at);
-                const Resolution resolved = resolver_.resolve(address, false);
                 if (resolved.failed())
                     fail(resolved.errorText);
                 if (resolved.type == AddressClass::Binary) {
@@ -228,6 +240,21 @@ private:
                 failLimit("длины ссылки", budget_.maxReferenceBytes);
             collected.append(char(b));
         }
+    }
+
+    // References repeat (a template included once per client), so what an
+    // address found is kept for the run. A found record stays the first match
+    // while the run only adds records; a new MY or a record that changed its
+    // kind makes the kept results stale. Files are read anew every time.
+    Resolution resolveReference(const QByteArray& address)
+    {
+        const auto kept = referencesFound_.constFind(address);
+        if (kept != referencesFound_.constEnd())
+            return *kept;
+        const Resolution resolved = resolver_.resolve(QString::fromUtf8(address), false);
+        if (!resolved.failed() && table_[resolved.record].kind != 'E')
+            referencesFound_.insert(QByteArray(address.constData(), address.size()), resolved);
+        return resolved;
     }
 
     // --- constructions ---------------------------------------------------------------
@@ -347,6 +374,7 @@ private:
             target.value = attachment.value;
             target.flag = attachment.flag;
             resolver_.kindChanged(target_);
+            referencesFound_.clear();
         }
         commit();
         copied_ = true;
@@ -385,6 +413,7 @@ private:
             if (resolved.failed() || !resolved.inTree)
                 fail(resolved.failed() ? resolved.errorText : t);
             resolver_.setMy(resolver_.cursor());
+            referencesFound_.clear();
         } else if (name == QLatin1String("RUN")) {
             if (!permitted(runAsked_, runPermitted_, QStringLiteral("Процесс хочет запустить ") + t))
                 fail(QStringLiteral("Запуск не разрешён: ") + t);
@@ -452,7 +481,11 @@ private:
     int pending_;
 
     std::vector<Frame> frames_;
-    QSet<int> onChain_;
+    // By record index: the records being read, each at most once.
+    std::vector<char> onChain_;
+    QHash<QByteArray, Resolution> referencesFound_;
+    QByteArray collector_;
+    qint64 references_ = 0;
     const char* p_ = nullptr;
     const char* e_ = nullptr;
     qint64 read_ = 0;

@@ -17,6 +17,11 @@ struct RunBudget
     qint64 maxOutputBytes = qint64(256) << 20;
     // Length of a reference being collected (nested references flow into it).
     qint64 maxReferenceBytes = qint64(16) << 20;
+    // References followed over the whole run. Each costs an address lookup,
+    // far more than a byte, so a template that doubles itself is stopped by
+    // this long before it has read its way to the byte limit. A letter to
+    // each of 100,000 clients follows a few hundred thousand.
+    qint64 maxReferences = qint64(16) << 20;
 };
 
 } // namespace corvane

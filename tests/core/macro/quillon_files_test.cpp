@@ -149,15 +149,16 @@ TEST(QuillonLimits, ADoublingTemplateEndsWithTheLimitItExceeded)
         RunBudget budget;
         QString limit;
     };
-    RunBudget small;
-    small.maxReadBytes = 4 << 20;
-    small.maxOutputBytes = 1 << 20;
+    RunBudget smallOutput;
+    smallOutput.maxOutputBytes = 1 << 20;
+    RunBudget smallRead;
+    smallRead.maxReadBytes = 4 << 20;
     const Case cases[] = {
-        // With the default limits, in a body: the output limit.
-        {"default output", "(MY:OUT [IN:Y40])", RunBudget(), QString::number(RunBudget().maxOutputBytes)},
-        {"small output", "(MY:OUT [IN:Y40])", small, QString::number(small.maxOutputBytes)},
-        // Outside constructions nothing is written: the read limit.
-        {"small read", "[IN:Y40]", small, QString::number(small.maxReadBytes)},
+        // With the default limits: the number of references.
+        {"default limits", "(MY:OUT [IN:Y40])", RunBudget(), QString::number(RunBudget().maxReferences)},
+        {"small output", "(MY:OUT [IN:Y40])", smallOutput, QString::number(smallOutput.maxOutputBytes)},
+        // Outside constructions nothing is written.
+        {"small read", "[IN:Y40]", smallRead, QString::number(smallRead.maxReadBytes)},
     };
     for (const Case& c : cases) {
         MacroFixture f;
