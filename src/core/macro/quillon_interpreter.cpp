@@ -93,6 +93,8 @@ public:
     void interpret()
     {
         for (;;) {
+            // Text outside constructions produces nothing: skipped in one go.
+            p_ += plainRun(outsideStops_);
             bool quoted = false;
             const int c = readChar(quoted);
             // A quoted opening bracket opens a construction all the same.
@@ -164,6 +166,21 @@ private:
         if (++read_ > budget_.maxReadBytes)
             failLimit("объёма чтения процесса", budget_.maxReadBytes);
         return uchar(*p_++);
+    }
+
+    // How many bytes from the read position on need no attention (none of
+    // stops), counted as read; the caller consumes them. Stays within the read
+    // limit, so the byte path reports it.
+    qsizetype plainRun(const std::array<bool, 256>& stops)
+    {
+        const char* end = e_;
+        if (end - p_ > budget_.maxReadBytes - read_)
+            end = p_ + std::max<qint64>(0, budget_.maxReadBytes - read_);
+        const char* s = p_;
+        while (s < end && !stops[uchar(*s)])
+            ++s;
+        read_ += s - p_;
+        return s - p_;
     }
 
     // A character after quoting and references.
@@ -291,6 +308,17 @@ private:
         beginTarget(address);
         int depth = 0;
         for (;;) {
+            // Plain text is copied in one piece; the brackets and the
+            // characters of quoting and references take the byte path below.
+            if (!copied_) {
+                const qsizetype run = plainRun(bodyStops_);
+                if (run > 0 && accumulator_.size() + run <= budget_.maxOutputBytes) {
+                    accumulator_.append(p_, run);
+                    p_ += run;
+                } else {
+                    read_ -= run;
+                }
+            }
             c = readChar(quoted);
             if (c == kEnd) {
                 target_ = 0;
@@ -452,6 +480,10 @@ private:
         quoteClose_ = uchar(set[5]);
         special_.fill(false);
         special_[referenceOpen_] = special_[quoteOpen_] = special_[quoteClose_] = true;
+        outsideStops_ = special_;
+        outsideStops_[open_] = true;
+        bodyStops_ = outsideStops_;
+        bodyStops_[close_] = true;
     }
 
     // Asked once per run and kind of action.
@@ -497,6 +529,8 @@ private:
 
     int open_ = '(', close_ = ')', referenceOpen_ = '[', referenceClose_ = ']', quoteOpen_ = '{', quoteClose_ = '}';
     std::array<bool, 256> special_{};
+    std::array<bool, 256> outsideStops_{};
+    std::array<bool, 256> bodyStops_{};
     bool quote_ = false;
 
     bool filesAsked_ = false, filesPermitted_ = false;

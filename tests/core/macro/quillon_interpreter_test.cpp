@@ -254,6 +254,17 @@ TEST(Quillon, ACommitToARecordBeingReadTakesEffectForLaterReferences)
     EXPECT_EQ(f.contentAt("MY:C"), "changed");
 }
 
+TEST(Quillon, ReadingARecordWithoutContentLeavesItAsItWas)
+{
+    MacroFixture f;
+    TreeNode* empty = f.build.client(f.root, QStringLiteral("Пустой"));
+    f.catalog.clearModified();
+    f.prepare("[MY:Пустой](IN:A <[MY:Пустой]>)");
+    EXPECT_FALSE(f.build.record(empty).payload.has_value());
+    EXPECT_EQ(f.contentAt("IN:A"), "<>");
+    EXPECT_FALSE(f.catalog.isModified());
+}
+
 // --- attachments ----------------------------------------------------------------
 
 struct AttachmentFixture : MacroFixture
