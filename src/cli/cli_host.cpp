@@ -39,7 +39,7 @@ void CliHost::showStandardMessage(const QString& text)
 bool CliHost::confirm(const QString& text, const QString&)
 {
     if (!allowActions_)
-        printLine(text + QStringLiteral(": нет (--allow-files разрешает)"));
+        printLine(text + QStringLiteral(" — отказано (разрешает ключ --allow-files)"));
     return allowActions_;
 }
 
