@@ -9,6 +9,7 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace corvane {
 
@@ -150,6 +151,36 @@ QString DesktopHost::clipboardText() const
 void DesktopHost::setClipboardText(const QString& text)
 {
     QGuiApplication::clipboard()->setText(text);
+}
+
+void DesktopHost::showRunMessage(const QString& text, bool isError)
+{
+    // Until the run's own message panel exists, the operations window's
+    // information and warning panels carry the normal and the error look.
+    if (isError)
+        showWarning(text);
+    else
+        showInformation(text);
+}
+
+void DesktopHost::showStandardMessage(const QString& text)
+{
+    showMessageBox(BoxKind::Information, text);
+}
+
+bool DesktopHost::confirm(const QString& text, const QString& acceptText)
+{
+    lastMessageBoxText_ = text;
+    // Nobody could answer on the offscreen platform: refused.
+    if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+        return false;
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Corvane"), text, QMessageBox::NoButton, mainWindow_);
+    QPushButton* accept = box.addButton(acceptText, QMessageBox::AcceptRole);
+    QPushButton* cancel = box.addButton(QStringLiteral("Отмена"), QMessageBox::RejectRole);
+    box.setDefaultButton(cancel);
+    box.setEscapeButton(cancel);
+    box.exec();
+    return box.clickedButton() == accept;
 }
 
 } // namespace corvane

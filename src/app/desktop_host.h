@@ -30,6 +30,9 @@ public:
     void openWithShell(const QUrl& url) override;
     QString clipboardText() const override;
     void setClipboardText(const QString& text) override;
+    void showRunMessage(const QString& text, bool isError) override;
+    void showStandardMessage(const QString& text) override;
+    bool confirm(const QString& text, const QString& acceptText) override;
 
     // The last text shown in a message box (the error box above all), for
     // the headless tests: on the offscreen platform no box is shown, since

@@ -31,4 +31,16 @@ void CliHost::showError(const QString& text)
     printLine(text);
 }
 
+void CliHost::showStandardMessage(const QString& text)
+{
+    printLine(text);
+}
+
+bool CliHost::confirm(const QString& text, const QString&)
+{
+    if (!allowActions_)
+        printLine(text + QStringLiteral(" — отказано (разрешает ключ --allow-files)"));
+    return allowActions_;
+}
+
 } // namespace corvane

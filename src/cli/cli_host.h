@@ -10,6 +10,8 @@ class CliHost : public Host
 {
 public:
     bool codeRequested() const { return codeRequested_; }
+    // --allow-files: a macro run may replace files and start programs.
+    void setAllowActions(bool allow) { allowActions_ = allow; }
 
     QDateTime now() const override;
     std::optional<QPoint> cursorPosition() const override { return std::nullopt; }
@@ -24,9 +26,14 @@ public:
     void openWithShell(const QUrl&) override {}
     QString clipboardText() const override { return {}; }
     void setClipboardText(const QString&) override {}
+    // The verb prints the closing message itself.
+    void showRunMessage(const QString&, bool) override {}
+    void showStandardMessage(const QString& text) override;
+    bool confirm(const QString& text, const QString&) override;
 
 private:
     bool codeRequested_ = false;
+    bool allowActions_ = false;
 };
 
 } // namespace corvane

@@ -19,6 +19,7 @@
 #include "control/planned_work.h"
 #include "control/works_view.h"
 #include "exchange/attachment_files.h"
+#include "macro/quillon_interpreter.h"
 #include "storage/catalog_lifecycle.h"
 #include "storage/checkpoints.h"
 #include "text/calculator.h"
@@ -60,6 +61,8 @@ public:
     // whose state outlives each showing of its panel.
     TextInserter& inserter() { return inserter_; }
     Calculator& calculator() { return calculator_; }
+    // The macro language; its runs re-index the event alarms.
+    QuillonInterpreter& quillon() { return quillon_; }
 
     // The main window's first activation: the start-up catalog, the work
     // folders and the file named on the command line (empty for none).
@@ -87,6 +90,7 @@ private:
     WorksView worksView_{session_, eventsCalendar_};
     PlannedWork works_{session_, attachments_, attachmentWindow_, controlRecords_, worksView_, inserter_};
     ParameterAttachment parameters_{session_, attachments_, attachmentWindow_};
+    QuillonInterpreter quillon_{session_, &alarms_};
 };
 
 } // namespace corvane

@@ -48,3 +48,15 @@ TEST(DesktopHost, MessagesGoToBoxesUntilTheOperationsWindowExists)
     host.setClipboardText(QStringLiteral("Иванов"));
     EXPECT_EQ(host.clipboardText(), QStringLiteral("Иванов"));
 }
+
+TEST(DesktopHost, MacroQuestionsAreRefusedWhereNobodyCanAnswer)
+{
+    DesktopHost host;
+    EXPECT_FALSE(host.confirm(QStringLiteral("Процесс хочет запустить /bin/true"), QStringLiteral("Разрешить")));
+    EXPECT_EQ(host.lastMessageBoxText(), QStringLiteral("Процесс хочет запустить /bin/true"));
+    host.showStandardMessage(QStringLiteral("Письма готовы"));
+    EXPECT_EQ(host.lastMessageBoxText(), QStringLiteral("Письма готовы"));
+    // Before the operations window exists the closing message goes to a box.
+    host.showRunMessage(QStringLiteral("Нормальное завершение процесса..."), false);
+    EXPECT_EQ(host.lastMessageBoxText(), QStringLiteral("Нормальное завершение процесса..."));
+}

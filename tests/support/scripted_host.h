@@ -28,6 +28,18 @@ public:
     int codeRequests = 0;
     QString clipboard;
 
+    // Macro runs: closing messages, message boxes, and the confirmations
+    // asked with the answers queued for them (false when none is queued).
+    struct RunMessage
+    {
+        QString text;
+        bool isError = false;
+    };
+    QList<RunMessage> runMessages;
+    QStringList standardMessages;
+    QStringList confirmations;
+    QQueue<bool> confirmAnswers;
+
     QDateTime now() const override { return clock; }
     // How often the mouse position was asked for: on the desktop every ask
     // is a round trip to the display server.
@@ -63,6 +75,13 @@ public:
     void openWithShell(const QUrl& url) override { opened << url; }
     QString clipboardText() const override { return clipboard; }
     void setClipboardText(const QString& text) override { clipboard = text; }
+    void showRunMessage(const QString& text, bool isError) override { runMessages.append({text, isError}); }
+    void showStandardMessage(const QString& text) override { standardMessages << text; }
+    bool confirm(const QString& text, const QString&) override
+    {
+        confirmations << text;
+        return !confirmAnswers.isEmpty() && confirmAnswers.dequeue();
+    }
 };
 
 } // namespace corvane::testing

@@ -64,6 +64,26 @@ public:
 
     virtual QString clipboardText() const = 0;
     virtual void setClipboardText(const QString& text) = 0;
+
+    // --- macro runs ---------------------------------------------------------
+    // The closing message of a macro run; isError gives it the error look.
+    virtual void showRunMessage(const QString& text, bool isError)
+    {
+        if (isError)
+            showWarning(text);
+        else
+            showInformation(text);
+    }
+    // The platform's standard message box; returns once the user closed it.
+    virtual void showStandardMessage(const QString& text) { showInformation(text); }
+    // A question with two buttons, acceptText and "Отмена": true only for
+    // acceptText. A host that cannot ask refuses.
+    virtual bool confirm(const QString& text, const QString& acceptText)
+    {
+        Q_UNUSED(text);
+        Q_UNUSED(acceptText);
+        return false;
+    }
 };
 
 } // namespace corvane
