@@ -15,6 +15,8 @@
 #include "catalog/session.h"
 #include "catalog/tree_editor.h"
 #include "exchange/attachment_files.h"
+#include "exchange/csv_export.h"
+#include "exchange/csv_import.h"
 #include "storage/catalog_lifecycle.h"
 #include "storage/checkpoints.h"
 #include "text/calculator.h"
@@ -50,6 +52,9 @@ public:
     // whose state outlives each showing of its panel.
     TextInserter& inserter() { return inserter_; }
     Calculator& calculator() { return calculator_; }
+    // Tables in and out: the import through its schema, the export.
+    CsvImport& csvImport() { return csvImport_; }
+    CsvExport& csvExport() { return csvExport_; }
 
     // The main window's first activation: the start-up catalog, the work
     // folders and the file named on the command line (empty for none).
@@ -73,6 +78,8 @@ private:
     EventAttachment events_{session_, attachments_, attachmentWindow_};
     EventAlarms alarms_{session_, events_, attachmentWindow_, editor_};
     EventsCalendar eventsCalendar_{session_, alarms_, inserter_};
+    CsvImport csvImport_{session_};
+    CsvExport csvExport_{session_};
 };
 
 } // namespace corvane
