@@ -7,6 +7,7 @@
 #include "attachment_window.h"
 #include "catalog/session.h"
 #include "catalog/tos.h"
+#include "csv_commands.h"
 #include "events_calendar_panel.h"
 #include "folder_save_panel.h"
 #include "operations_window.h"
@@ -136,6 +137,8 @@ void MainWindow::connectCommands()
     bindCommand("MenuItem18", [saveToFolder] { saveToFolder(AttachmentFiles::FolderSave::Selected); });
     connect(&attachments, &AttachmentList::clipboardChanged, this, &MainWindow::updateActionState);
     connect(&attachments, &AttachmentList::selectionChanged, this, &MainWindow::updateActionState);
+
+    new CsvCommands(*this, workspace_, *operations_, action("MenuItem152"), action("MenuItem153"));
 }
 
 void MainWindow::connectEvents()

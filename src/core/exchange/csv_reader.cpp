@@ -102,7 +102,7 @@ CsvReader::CsvReader(const QByteArray& bytes)
         encoding_ = Encoding::Utf16;
         QStringDecoder decoder(bytes.startsWith("\xFF\xFE") ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE,
                                QStringDecoder::Flag::Stateless);
-        const QString text = decoder.decode(QByteArrayView(bytes).mid(2));
+        const QString text = decoder.decode(QByteArrayView(bytes.constData() + 2, bytes.size() - 2));
         if (decoder.hasError())
             throw Error(QStringLiteral("файл не является текстовой таблицей"));
         data_ = text.toUtf8();
