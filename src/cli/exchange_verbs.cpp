@@ -10,6 +10,8 @@
 #include "platform/error.h"
 #include "storage/catalog_stream.h"
 
+#include <optional>
+
 namespace corvane::cli {
 namespace {
 

@@ -110,10 +110,14 @@ void appendRow(QByteArray& out, const QString& name, const QByteArray& payload, 
         appendValue(out, value);
         out.append(';');
     };
-    auto joined = [&](std::initializer_list<int> numbers) {
+    // skipEmpty: empty lines add no space, so that the notes of a card do
+    // not come back from a round trip with spaces added at their end.
+    auto joined = [&](std::initializer_list<int> numbers, bool skipEmpty) {
         scratch.clear();
         bool first = true;
         for (int k : numbers) {
+            if (skipEmpty && L[std::size_t(k)].isEmpty())
+                continue;
             if (!first)
                 scratch.append(' ');
             scratch.append(L[std::size_t(k)]);
@@ -124,13 +128,13 @@ void appendRow(QByteArray& out, const QString& name, const QByteArray& payload, 
     column(name.toUtf8());
     for (int k : {1, 3, 2, 13, 10, 17, 22, 27, 25})
         column(L[std::size_t(k)]);
-    column(joined({18, 19, 26}));
+    column(joined({18, 19, 26}, false));
     for (int k : {8, 12, 7, 16, 45, 46, 50, 48, 49, 44, 41, 42})
         column(L[std::size_t(k)]);
     column(QByteArrayView()); // "Пейджер": no card line
     for (int k : {38, 37, 39, 40})
         column(L[std::size_t(k)]);
-    appendValue(out, joined({58, 60, 62, 64, 66, 68, 70, 72}));
+    appendValue(out, joined({58, 60, 62, 64, 66, 68, 70, 72}, true));
     out.append("\r\n");
 }
 

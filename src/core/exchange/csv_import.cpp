@@ -8,6 +8,7 @@
 #include "platform/host.h"
 #include "platform/regional.h"
 
+#include <algorithm>
 #include <array>
 
 namespace corvane {

@@ -64,6 +64,12 @@ TEST(CsvExportTest, SmallCatalogMatchesTheGoldenTable)
     const QByteArray table = CsvExport::table(f.catalog, {f.root}, &rows);
     EXPECT_EQ(rows, 3); // the alias writes Петрова twice; the client without a card is left out
     QFile golden(QStringLiteral(CORVANE_TEST_DATA "/csv/export_small.csv"));
+    // After a deliberate change of the format: CORVANE_UPDATE_GOLDEN=1, then
+    // read the new file before committing it.
+    if (qEnvironmentVariableIsSet("CORVANE_UPDATE_GOLDEN") && golden.open(QIODevice::WriteOnly)) {
+        golden.write(table);
+        golden.close();
+    }
     ASSERT_TRUE(golden.open(QIODevice::ReadOnly));
     EXPECT_EQ(table, golden.readAll());
 }
@@ -80,10 +86,15 @@ TEST(CsvExportTest, RowFollowsTheFixedColumns)
     ASSERT_EQ(lines.size(), 4); // header, two rows, the final line break
     EXPECT_EQ(lines[0], CsvExport::kHeader);
     EXPECT_EQ(lines[0].count(';'), 28);
-    // Column 11 joins house, flat and country with single spaces.
-    EXPECT_EQ(lines[1], QStringLiteral("Один;Ф;;;;;;;;;  ;;;;;;;;;;;;;;;;;;;"));
-    EXPECT_EQ(lines[2], QStringLiteral("Два;;;;;;;;;;  ;;;;;;;;;;;;;;;;;;;"));
+    // Column 11 joins house, flat and country with single spaces; the notes
+    // join only the lines that hold something.
+    EXPECT_EQ(lines[1], QStringLiteral("Один;Ф;;;;;;;;;  ;;;;;;;;;;;;;;;;;;"));
+    EXPECT_EQ(lines[2], QStringLiteral("Два;;;;;;;;;;  ;;;;;;;;;;;;;;;;;;"));
     EXPECT_EQ(lines[3], QString());
+
+    TreeNode* notes = f.client(group, QStringLiteral("Три"), {{58, "a"}, {62, "b"}, {72, "c"}});
+    f.tree.select(notes);
+    EXPECT_TRUE(CsvExport::table(f.catalog, {notes}).endsWith(";a b c\r\n"));
 }
 
 TEST(CsvExportTest, ValuesWithSeparatorsAreQuoted)

@@ -77,8 +77,9 @@ TEST(ImportSchemaTest, KnownHeaderListsAreReadableAndAgree)
         EXPECT_GT(entries.size(), 10u) << source.toStdString();
         for (const auto& entry : entries) {
             const QString key = KnownHeaders::normalized(entry.header);
-            if (seen.contains(key))
+            if (seen.contains(key)) {
                 EXPECT_EQ(seen[key], entry.field) << entry.header.toStdString() << " in " << source.toStdString();
+            }
             seen.insert(key, entry.field);
         }
     }
