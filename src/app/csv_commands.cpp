@@ -13,8 +13,8 @@
 
 namespace corvane {
 
-CsvCommands::CsvCommands(MainWindow& window, Workspace& workspace, OperationsWindow& operations,
-                         QAction* importAction, QAction* exportAction)
+CsvCommands::CsvCommands(MainWindow& window, Workspace& workspace, OperationsWindow& operations, QAction* importAction,
+                         QAction* exportAction)
     : QObject(&window), window_(window), workspace_(workspace)
 {
     confirmation_ = new QMenu(&window);

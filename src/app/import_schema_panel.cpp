@@ -11,10 +11,10 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QKeyEvent>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -71,8 +71,8 @@ ImportSchemaPanel::ImportSchemaPanel(Session& session, CsvImport& import, QWidge
     progress_->setAccessibleName(QStringLiteral("Ход загрузки данных"));
     progress_->setTextVisible(false);
 
-    const DialogButtons buttons = DialogButtons::make(this, QStringLiteral("SpeedButton77"),
-                                                      QStringLiteral("SpeedButton78"), false);
+    const DialogButtons buttons =
+        DialogButtons::make(this, QStringLiteral("SpeedButton77"), QStringLiteral("SpeedButton78"), false);
     ok_ = buttons.ok;
     cancel_ = buttons.cancel;
     ok_->setAccessibleName(QStringLiteral("Загрузить данные по схеме"));

@@ -46,14 +46,14 @@ private:
 
     Session& session_;
     CsvImport& import_;
-    QTreeWidget* tree_;       // TreeView6
-    QLabel* hint_;            // StaticText14
-    QLabel* choose_;          // StaticText15
-    QComboBox* fields_;       // ComboBox1
-    QLabel* loading_;         // "Загрузка данных"
-    QProgressBar* progress_;  // ProgressBar1
-    QPushButton* ok_;         // SpeedButton77
-    QPushButton* cancel_;     // SpeedButton78
+    QTreeWidget* tree_;      // TreeView6
+    QLabel* hint_;           // StaticText14
+    QLabel* choose_;         // StaticText15
+    QComboBox* fields_;      // ComboBox1
+    QLabel* loading_;        // "Загрузка данных"
+    QProgressBar* progress_; // ProgressBar1
+    QPushButton* ok_;        // SpeedButton77
+    QPushButton* cancel_;    // SpeedButton78
     bool filling_ = false;
 };
 

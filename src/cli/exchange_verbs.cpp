@@ -94,7 +94,8 @@ int runImportCsv(const Arguments& args)
     ImportSchema schema = ImportSchema::automatic(reader->header());
     if (args.has(QStringLiteral("--map"))) {
         try {
-            schema = ImportSchema::fromMapText(reader->header(), args.all(QStringLiteral("--map")).join(QLatin1Char(',')));
+            schema =
+                ImportSchema::fromMapText(reader->header(), args.all(QStringLiteral("--map")).join(QLatin1Char(',')));
         } catch (const Error& error) {
             printError(QStringLiteral("--map: ") + error.message());
             return Usage;
@@ -119,8 +120,11 @@ std::vector<Verb> exchangeVerbs()
     const QString code = QStringLiteral("--code");
     return {
         {"export-csv", "FILE OUT [--code C] [--branch PATH]", {code, QStringLiteral("--branch")}, {}, runExportCsv},
-        {"import-csv", "FILE TABLE OUT [--code C] [--group PATH] [--map \"column=field,...\"]",
-         {code, QStringLiteral("--group"), QStringLiteral("--map")}, {}, runImportCsv},
+        {"import-csv",
+         "FILE TABLE OUT [--code C] [--group PATH] [--map \"column=field,...\"]",
+         {code, QStringLiteral("--group"), QStringLiteral("--map")},
+         {},
+         runImportCsv},
     };
 }
 

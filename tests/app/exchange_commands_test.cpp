@@ -38,7 +38,7 @@ protected:
         tree().select(group);
     }
 
-    template <typename T> T* child(QObject* parent, const char* name) const
+    template <typename T> T* child(const QObject* parent, const char* name) const
     {
         T* found = parent->findChild<T*>(QString::fromLatin1(name));
         EXPECT_NE(found, nullptr) << name;
@@ -76,8 +76,7 @@ TEST_F(ExchangeCommandsTest, ImportWithoutAGroupWarns)
 {
     tree().select(build.client(root, QStringLiteral("Клиент")));
     action("MenuItem152")->trigger();
-    EXPECT_EQ(host.warnings,
-              QStringList{QStringLiteral("Сначала укажите группу, в которую следует загрузить данные")});
+    EXPECT_EQ(host.warnings, QStringList{QStringLiteral("Сначала укажите группу, в которую следует загрузить данные")});
     EXPECT_FALSE(operations()->isVisible());
 }
 

@@ -190,8 +190,8 @@ QString AttachmentFiles::writeOne(int index, const QString& folder, bool overwri
     case kind::Event: {
         QStringList lines = CardEditor::payloadLines(record.payload.value_or(QByteArray()));
         lines << QString()
-              << QStringLiteral("Дата события: ") + EventAttachment::dateText(record.value) + QStringLiteral("  Время:") +
-                     EventAttachment::timeText(record.value);
+              << QStringLiteral("Дата события: ") + EventAttachment::dateText(record.value) +
+                     QStringLiteral("  Время:") + EventAttachment::timeText(record.value);
         path = dir.filePath(attachmentFileName(record.name, QStringLiteral(".txt")));
         bytes = textFile(lines);
         break;

@@ -33,8 +33,7 @@ public:
     // everything below it, aliases included, in tree order): the header,
     // then a row per client, each line ended by CR LF, in windows-1251.
     // rows, when given, receives the number of client rows.
-    static QByteArray table(const Catalog& catalog, const std::vector<const TreeNode*>& branches,
-                            int* rows = nullptr);
+    static QByteArray table(const Catalog& catalog, const std::vector<const TreeNode*>& branches, int* rows = nullptr);
     // The same written to path, replacing the file atomically. Returns the
     // number of client rows; throws Error when the file cannot be written.
     static int writeTable(const Catalog& catalog, const std::vector<const TreeNode*>& branches, const QString& path);

@@ -172,7 +172,8 @@ QStringList CsvReader::fields() const
 
 bool CsvReader::readRecord()
 {
-    buffer_.clear();
+    // resize, not clear: the buffer keeps its memory from record to record.
+    buffer_.resize(0);
     spans_.clear();
     const char* d = data_.constData();
     const qsizetype n = data_.size();

@@ -22,8 +22,7 @@ constexpr qint64 kMaxFileSize = 16 * 1024 * 1024;
 
 SavedSchemas::SavedSchemas(const QString& path)
     : path_(path.isEmpty() ? paths::workFolder() + QStringLiteral("import_schemas.json") : path)
-{
-}
+{}
 
 std::vector<SavedSchemas::Entry> SavedSchemas::load() const
 {

@@ -170,9 +170,9 @@ TEST(AttachmentFiles, RepeatedNamesInOneSaveGetNumbers)
     f.files.prepareFolderSave(AttachmentFiles::FolderSave::All);
     f.files.setFolder(f.folder.path());
     EXPECT_EQ(f.files.saveToFolder(), 5);
-    EXPECT_EQ(f.written(), (QStringList{QStringLiteral("Звонок (2).txt"), QStringLiteral("Звонок (3).txt"),
-                                        QStringLiteral("Звонок.txt"), QStringLiteral("скан (2).pdf"),
-                                        QStringLiteral("скан.pdf")}));
+    EXPECT_EQ(f.written(),
+              (QStringList{QStringLiteral("Звонок (2).txt"), QStringLiteral("Звонок (3).txt"),
+                           QStringLiteral("Звонок.txt"), QStringLiteral("скан (2).pdf"), QStringLiteral("скан.pdf")}));
     EXPECT_EQ(f.read(QStringLiteral("Звонок.txt")), codepage::toWindows1251(QStringLiteral("первый\r\n")));
     EXPECT_EQ(f.read(QStringLiteral("Звонок (3).txt")), codepage::toWindows1251(QStringLiteral("третий\r\n")));
     EXPECT_EQ(f.read(QStringLiteral("скан (2).pdf")), QByteArray("b"));

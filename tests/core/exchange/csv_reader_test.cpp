@@ -30,7 +30,8 @@ struct SplitCase
 };
 
 class CsvSplitTest : public ::testing::TestWithParam<SplitCase>
-{};
+{
+};
 
 TEST_P(CsvSplitTest, SplitsAsExpected)
 {
@@ -42,20 +43,21 @@ const QStringList h{QStringLiteral("A"), QStringLiteral("B")};
 INSTANTIATE_TEST_SUITE_P(
     Cases, CsvSplitTest,
     ::testing::Values(
-        SplitCase{"semicolons", "A;B\r\nx;y\r\n", {h, {"x", "y"}}},
-        SplitCase{"commas", "A,B\r\nx,y", {h, {"x", "y"}}},
+        SplitCase{"semicolons", "A;B\r\nx;y\r\n", {h, {"x", "y"}}}, SplitCase{"commas", "A,B\r\nx,y", {h, {"x", "y"}}},
         // Each line chooses its own separator.
         SplitCase{"semicolon wins per line", "A,B\r\nx,1;y\r\n", {h, {"x,1", "y"}}},
         SplitCase{"lone CR and LF end lines", "A;B\rx;y\nz", {h, {"x", "y"}, {"z"}}},
         SplitCase{"trailing separator gives an empty field", "A;B\r\nx;\r\n", {h, {"x", ""}}},
         SplitCase{"empty line is one empty record", "A;B\r\n\r\nx;y\r\n", {h, {""}, {"x", "y"}}},
         SplitCase{"final line break adds nothing", "A;B\r\nx;y\r\n", {h, {"x", "y"}}},
-        SplitCase{"quote inside a field is a character", "A;B\r\nООО \"Вектор\";y\r\n",
+        SplitCase{"quote inside a field is a character",
+                  "A;B\r\nООО \"Вектор\";y\r\n",
                   {h, {QStringLiteral("ООО \"Вектор\""), "y"}}},
         SplitCase{"quoted separator", "A;B\r\n\"a;b\";c\r\n", {h, {"a;b", "c"}}},
         SplitCase{"doubled quote", "A;B\r\n\"say \"\"hi\"\"\";c\r\n", {h, {"say \"hi\"", "c"}}},
         SplitCase{"quoted comma keeps comma file", "A,B\r\n\"x, y\",z\r\n", {h, {"x, y", "z"}}},
-        SplitCase{"line break inside quotes becomes a space", "A;B\r\n\"one\r\ntwo\nthree\";c\r\nd;e\r\n",
+        SplitCase{"line break inside quotes becomes a space",
+                  "A;B\r\n\"one\r\ntwo\nthree\";c\r\nd;e\r\n",
                   {h, {"one two three", "c"}, {"d", "e"}}},
         // A quote that never closes must not swallow the rest of the table.
         SplitCase{"unclosed quote read as it stands", "A;B\r\n\"x;y\r\nz;w\r\n", {h, {"\"x", "y"}, {"z", "w"}}}),
