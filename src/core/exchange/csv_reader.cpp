@@ -5,7 +5,9 @@
 
 #include <QFile>
 #include <QStringDecoder>
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 
 namespace corvane {
@@ -23,6 +25,16 @@ bool isValidUtf8(const char* data, qsizetype size)
     const auto* p = reinterpret_cast<const unsigned char*>(data);
     const auto* end = p + size;
     while (p < end) {
+        // Runs of plain ASCII eight bytes at a time.
+        while (end - p >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, p, 8);
+            if (word & 0x8080808080808080ull)
+                break;
+            p += 8;
+        }
+        if (p == end)
+            break;
         const unsigned char c = *p;
         if (c < 0x80) {
             ++p;
@@ -76,18 +88,21 @@ QByteArray windows1251ToUtf8(const QByteArray& bytes, qsizetype from)
 }
 
 // Text tables hold no NUL and hardly any other control characters; a
-// picture, an archive or a catalog file holds plenty.
+// picture, an archive or a catalog file holds plenty. The NUL is looked for
+// everywhere, the other control characters in the first megabyte.
 bool looksBinary(const QByteArray& data, qsizetype from)
 {
+    const qsizetype size = data.size() - from;
+    if (std::memchr(data.constData() + from, 0, std::size_t(size)))
+        return true;
+    const qsizetype sample = std::min<qsizetype>(size, 1 << 20);
     qsizetype controls = 0;
-    for (qsizetype i = from; i < data.size(); ++i) {
+    for (qsizetype i = from; i < from + sample; ++i) {
         const auto c = static_cast<unsigned char>(data[i]);
-        if (c == 0)
-            return true;
         if (c < 0x20 && c != '\t' && c != '\r' && c != '\n' && c != '\f')
             ++controls;
     }
-    return controls > (data.size() - from) / 100;
+    return controls > sample / 100;
 }
 
 } // namespace
@@ -181,9 +196,35 @@ bool CsvReader::readRecord()
     if (start >= n)
         return false;
 
-    // First the record's extent and separator. A quote opens a quoted part
-    // only at the start of a field, whichever of the two separators ended
-    // the field before.
+    // Most lines hold no quote: their extent is the line and they split at
+    // every separator, found with memchr.
+    {
+        const char* lf = static_cast<const char*>(std::memchr(d + start, '\n', std::size_t(n - start)));
+        qsizetype eol = lf ? lf - d : n;
+        if (const void* cr = std::memchr(d + start, '\r', std::size_t(eol - start)))
+            eol = static_cast<const char*>(cr) - d;
+        const std::size_t length = std::size_t(eol - start);
+        if (!std::memchr(d + start, '"', length)) {
+            const char separator = std::memchr(d + start, ';', length) ? ';' : ',';
+            buffer_.append(d + start, qsizetype(length));
+            const char* b = buffer_.constData();
+            qsizetype from = 0;
+            while (const void* at = std::memchr(b + from, separator, std::size_t(buffer_.size() - from))) {
+                const qsizetype cut = static_cast<const char*>(at) - b;
+                spans_.emplace_back(from, cut - from);
+                from = cut + 1;
+            }
+            spans_.emplace_back(from, buffer_.size() - from);
+            pos_ = eol;
+            if (pos_ < n)
+                pos_ += (d[pos_] == '\r' && pos_ + 1 < n && d[pos_ + 1] == '\n') ? 2 : 1;
+            return true;
+        }
+    }
+
+    // A line with quotes: first the record's extent and separator. A quote
+    // opens a quoted part only at the start of a field, whichever of the two
+    // separators ended the field before.
     bool inQuote = false;
     bool fieldStart = true;
     bool semicolon = false;
