@@ -175,9 +175,9 @@ void ImportSchemaPanel::runImport()
     for (QWidget* w : std::initializer_list<QWidget*>{tree_, hint_, choose_, fields_})
         w->hide();
     loading_->show();
+    progress_->show();
     progress_->setRange(0, 1000);
     progress_->setValue(0);
-    progress_->show();
     ok_->setEnabled(false);
     cancel_->setEnabled(false);
     QString failure;

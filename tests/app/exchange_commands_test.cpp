@@ -114,8 +114,18 @@ TEST_F(ExchangeCommandsTest, SchemaPanelShowsColumnsAndTakesTheChosenField)
     schema->setCurrentItem(rootItem->child(0));
     EXPECT_FALSE(combo->isVisible());
 
+    // The bar follows the load while the panel shows "Загрузка данных".
+    auto* progress = panelChild<QProgressBar>("ProgressBar1");
+    QList<int> positions;
+    QObject::connect(progress, &QProgressBar::valueChanged, progress, [&](int value) {
+        positions << value;
+        EXPECT_TRUE(progress->isVisible());
+        EXPECT_FALSE(schema->isVisible());
+    });
     panelChild<QPushButton>("SpeedButton77")->click();
     QTRY_VERIFY(!operations()->isVisible());
+    EXPECT_GE(positions.size(), 3);
+    EXPECT_EQ(positions.value(positions.size() - 1), progress->maximum());
     ASSERT_EQ(group->childCount(), 2);
     EXPECT_EQ(group->child(0)->text(), QStringLiteral("Иванов  "));
     EXPECT_TRUE(workspace.session().catalog().isModified());
