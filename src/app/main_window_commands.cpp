@@ -7,6 +7,7 @@
 #include "attachment_window.h"
 #include "catalog/session.h"
 #include "catalog/tos.h"
+#include "csv_commands.h"
 #include "events_calendar_panel.h"
 #include "works_view_panel.h"
 #include "folder_save_panel.h"
@@ -137,6 +138,8 @@ void MainWindow::connectCommands()
     bindCommand("MenuItem18", [saveToFolder] { saveToFolder(AttachmentFiles::FolderSave::Selected); });
     connect(&attachments, &AttachmentList::clipboardChanged, this, &MainWindow::updateActionState);
     connect(&attachments, &AttachmentList::selectionChanged, this, &MainWindow::updateActionState);
+
+    new CsvCommands(*this, workspace_, *operations_, action("MenuItem152"), action("MenuItem153"));
 }
 
 void MainWindow::connectEvents()

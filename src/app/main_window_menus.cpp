@@ -100,8 +100,8 @@ void MainWindow::buildMenus()
     connect(encryption, &QAction::triggered, this, [this] { operations_->showAccessCodeDialog(); });
     QMenu* exchange = functions->addMenu(QStringLiteral("Обмен данными"));
     exchange->setObjectName(QStringLiteral("menuExchange"));
-    addItem(exchange, "MenuItem152", QStringLiteral("Импорт данных (загрузка)"));
-    addItem(exchange, "MenuItem153", QStringLiteral("Экспорт данных (выгрузка)"));
+    addItem(exchange, "MenuItem152", QStringLiteral("Импорт данных (загрузка)"), true);
+    addItem(exchange, "MenuItem153", QStringLiteral("Экспорт данных (выгрузка)"), true);
     functions->addMenu(structure);
     QMenu* checkpoints = functions->addMenu(QStringLiteral("Контрольные точки "));
     checkpoints->setObjectName(QStringLiteral("menuCheckpoints"));

@@ -1,11 +1,131 @@
-// The exchange verbs of corvane-cli.
+// The exchange verbs of corvane-cli: client tables out of a catalog and into
+// one. A branch or group is named by its path: the node texts from the root
+// down, joined by "/".
+#include "catalog/session.h"
+#include "cli_host.h"
 #include "cli_support.h"
+#include "exchange/csv_export.h"
+#include "exchange/csv_import.h"
+#include "exchange/csv_reader.h"
+#include "platform/error.h"
+#include "storage/catalog_stream.h"
+
+#include <optional>
 
 namespace corvane::cli {
+namespace {
+
+// The first node in tree order whose path is path.
+TreeNode* findByPath(const Catalog& catalog, const QString& path)
+{
+    std::vector<QString> prefixes; // the path of the node at each level
+    for (TreeNode* n = catalog.tree().first(); n; n = CatalogTree::nextInOrder(n)) {
+        const int level = CatalogTree::level(n);
+        prefixes.resize(std::size_t(level));
+        prefixes.push_back(level == 0 ? n->text() : prefixes.back() + QLatin1Char('/') + n->text());
+        if (prefixes.back() == path)
+            return n;
+    }
+    return nullptr;
+}
+
+int runExportCsv(const Arguments& args)
+{
+    if (args.positional.size() != 2)
+        return Usage;
+    CliHost host;
+    Session session(host);
+    const int status = openCatalog(session, args.positional[0], args.value(QStringLiteral("--code")));
+    if (status != Success)
+        return status;
+    const Catalog& catalog = session.catalog();
+    std::vector<const TreeNode*> branches;
+    if (args.has(QStringLiteral("--branch"))) {
+        const QString path = args.value(QStringLiteral("--branch"));
+        const TreeNode* node = findByPath(catalog, path);
+        if (!node) {
+            printError(QStringLiteral("no element at \"%1\"").arg(path));
+            return NotFound;
+        }
+        branches.push_back(node);
+    } else {
+        for (int row = 0; row < catalog.tree().rootCount(); ++row)
+            branches.push_back(catalog.tree().top()->child(row));
+    }
+    try {
+        const int rows = CsvExport::writeTable(catalog, branches, args.positional[1]);
+        printOut(QStringLiteral("%1 clients exported to %2\n").arg(rows).arg(args.positional[1]));
+    } catch (const Error& error) {
+        printError(error.message());
+        return BadFile;
+    }
+    return Success;
+}
+
+int runImportCsv(const Arguments& args)
+{
+    if (args.positional.size() != 3)
+        return Usage;
+    CliHost host;
+    Session session(host);
+    const int status = openCatalog(session, args.positional[0], args.value(QStringLiteral("--code")));
+    if (status != Success)
+        return status;
+    Catalog& catalog = session.catalog();
+    TreeNode* group = catalog.tree().firstRoot();
+    const QString path = args.value(QStringLiteral("--group"));
+    if (args.has(QStringLiteral("--group")))
+        group = findByPath(catalog, path);
+    if (!group) {
+        printError(QStringLiteral("no element at \"%1\"").arg(path));
+        return NotFound;
+    }
+    if (!CsvImport::isGroupNode(catalog, group)) {
+        printError(QStringLiteral("\"%1\" is not a group").arg(group->text()));
+        return NotFound;
+    }
+    std::optional<CsvReader> reader;
+    try {
+        reader.emplace(CsvReader::fromFile(args.positional[1]));
+    } catch (const Error& error) {
+        printError(error.message());
+        return BadFile;
+    }
+    ImportSchema schema = ImportSchema::automatic(reader->header());
+    if (args.has(QStringLiteral("--map"))) {
+        try {
+            schema =
+                ImportSchema::fromMapText(reader->header(), args.all(QStringLiteral("--map")).join(QLatin1Char(',')));
+        } catch (const Error& error) {
+            printError(QStringLiteral("--map: ") + error.message());
+            return Usage;
+        }
+    }
+    const int made = CsvImport::importTable(catalog, group, *reader, schema, host.now());
+    try {
+        catalog.tree().select(catalog.tree().firstRoot());
+        session.saveCatalogFile(args.positional[2], StreamRange::Tree);
+    } catch (const Error& error) {
+        printError(error.message());
+        return BadFile;
+    }
+    printOut(QStringLiteral("%1 clients imported into \"%2\"\n").arg(made).arg(group->text()));
+    return Success;
+}
+
+} // namespace
 
 std::vector<Verb> exchangeVerbs()
 {
-    return {};
+    const QString code = QStringLiteral("--code");
+    return {
+        {"export-csv", "FILE OUT [--code C] [--branch PATH]", {code, QStringLiteral("--branch")}, {}, runExportCsv},
+        {"import-csv",
+         "FILE TABLE OUT [--code C] [--group PATH] [--map \"column=field,...\"]",
+         {code, QStringLiteral("--group"), QStringLiteral("--map")},
+         {},
+         runImportCsv},
+    };
 }
 
 } // namespace corvane::cli

@@ -20,6 +20,8 @@
 #include "control/works_view.h"
 #include "exchange/attachment_files.h"
 #include "macro/quillon_interpreter.h"
+#include "exchange/csv_export.h"
+#include "exchange/csv_import.h"
 #include "storage/catalog_lifecycle.h"
 #include "storage/checkpoints.h"
 #include "text/calculator.h"
@@ -63,6 +65,9 @@ public:
     Calculator& calculator() { return calculator_; }
     // The macro language; its runs re-index the event alarms.
     QuillonInterpreter& quillon() { return quillon_; }
+    // Tables in and out: the import through its schema, the export.
+    CsvImport& csvImport() { return csvImport_; }
+    CsvExport& csvExport() { return csvExport_; }
 
     // The main window's first activation: the start-up catalog, the work
     // folders and the file named on the command line (empty for none).
@@ -91,6 +96,8 @@ private:
     PlannedWork works_{session_, attachments_, attachmentWindow_, controlRecords_, worksView_, inserter_};
     ParameterAttachment parameters_{session_, attachments_, attachmentWindow_};
     QuillonInterpreter quillon_{session_, &alarms_};
+    CsvImport csvImport_{session_};
+    CsvExport csvExport_{session_};
 };
 
 } // namespace corvane

@@ -326,11 +326,13 @@ TEST_F(MainWindowTest, OnlyTheCommandsThatExistAreAvailable)
                              "MenuItem8",
                              "MenuItem109",
                              "MenuItem110",
-                             "MenuItem7"})
+                             "MenuItem7",
+                             "MenuItem152",
+                             "MenuItem153"})
         EXPECT_TRUE(child<QAction>(name)->isEnabled()) << name;
     // Nothing copied, a root without children, and the parts still to come.
     for (const char* name : {"actionPasteElement", "actionSaveBranch", "MenuItem86", "MenuItem155",
-                             "MenuItem152", "MenuItem153", "MenuItem101", "MenuItem10", "MenuItem47"})
+                             "MenuItem101", "MenuItem10", "MenuItem47"})
         EXPECT_FALSE(child<QAction>(name)->isEnabled()) << name;
     for (const char* name : {"SpeedButton49", "SpeedButton50", "SpeedButton9"})
         EXPECT_FALSE(child<QToolButton>(name)->isEnabled()) << name;

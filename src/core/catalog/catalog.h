@@ -25,6 +25,7 @@ public:
     const CatalogTree& tree() const { return tree_; }
 
     qint64 newElementId() { return ids_.next(); }
+    qint64 newElementIdInSeries() { return ids_.nextInSeries(); }
     int newElementRecord() { return table_.newElementRecord(); }
 
     static int recordOfNode(const TreeNode* node) { return node ? node->data() : 0; }

@@ -18,6 +18,9 @@ public:
     explicit IdGenerator(const Host& host) : host_(host) {}
 
     qint64 next();
+    // The id after the last one issued, without asking the clock or the
+    // mouse: for the records of one bulk command after its first.
+    qint64 nextInSeries() { return issued_ ? ++last_ : next(); }
 
     // The formula alone: day number (1 January of year 1 is day 1) times
     // 86,400,000 plus the milliseconds of the day, plus x times 10^10, plus

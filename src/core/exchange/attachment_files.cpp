@@ -2,6 +2,7 @@
 
 #include "cards/attachment_list.h"
 #include "cards/card_editor.h"
+#include "cards/event_attachment.h"
 #include "cards/link_attachment.h"
 #include "control/parameter_attachment.h"
 #include "control/planned_work.h"
@@ -87,6 +88,23 @@ QByteArray pictureFile(const Tos& record)
     return encoded;
 }
 
+// path, or path with " (2)", " (3)", … before its extension, whichever this
+// save has not written yet: two attachments of one name both reach the
+// folder instead of one replacing the other.
+QString unusedInThisSave(const QString& path, const std::unordered_set<QString>& taken)
+{
+    if (!taken.contains(path))
+        return path;
+    const QFileInfo info(path);
+    const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
+    const QString stem = path.left(path.size() - suffix.size());
+    for (int n = 2;; ++n) {
+        const QString candidate = QStringLiteral("%1 (%2)%3").arg(stem).arg(n).arg(suffix);
+        if (!taken.contains(candidate))
+            return candidate;
+    }
+}
+
 } // namespace
 
 AttachmentFiles::AttachmentFiles(Session& session, AttachmentList& list, QObject* parent)
@@ -145,7 +163,8 @@ QString AttachmentFiles::writeAttachmentFile(int record, const QString& folder, 
     return writeOne(record, folder, overwrite, nullptr);
 }
 
-QString AttachmentFiles::writeOne(int index, const QString& folder, bool overwrite, const TargetIndex* targets)
+QString AttachmentFiles::writeOne(int index, const QString& folder, bool overwrite, const TargetIndex* targets,
+                                  std::unordered_set<QString>* taken)
 {
     const Catalog& catalog = session_.catalog();
     const Tos& record = catalog.table()[index];
@@ -159,6 +178,10 @@ QString AttachmentFiles::writeOne(int index, const QString& folder, bool overwri
         break;
     case kind::Image:
         path = dir.filePath(attachmentFileName(record.name, record.text));
+        if (taken) {
+            path = unusedInThisSave(path, *taken);
+            taken->insert(path);
+        }
         if (!mayWrite(path, overwrite))
             return QString();
         bytes = pictureFile(record);
@@ -168,6 +191,15 @@ QString AttachmentFiles::writeOne(int index, const QString& folder, bool overwri
         path = dir.filePath(attachmentFileName(record.name, QStringLiteral(".txt")));
         bytes = textFile(CardEditor::payloadLines(record.payload.value_or(QByteArray())));
         break;
+    case kind::Event: {
+        QStringList lines = CardEditor::payloadLines(record.payload.value_or(QByteArray()));
+        lines << QString()
+              << QStringLiteral("Дата события: ") + EventAttachment::dateText(record.value) +
+                     QStringLiteral("  Время:") + EventAttachment::timeText(record.value);
+        path = dir.filePath(attachmentFileName(record.name, QStringLiteral(".txt")));
+        bytes = textFile(lines);
+        break;
+    }
     case kind::Link:
     case kind::GroupInclusion: {
         std::optional<QStringList> lines;
@@ -199,6 +231,10 @@ QString AttachmentFiles::writeOne(int index, const QString& folder, bool overwri
     default:
         // The other kinds bring their own lines with their components.
         return QString();
+    }
+    if (taken && record.kind != kind::Image) {
+        path = unusedInThisSave(path, *taken);
+        taken->insert(path);
     }
     if (!mayWrite(path, overwrite))
         return QString();
@@ -241,9 +277,10 @@ int AttachmentFiles::saveToFolder(const Progress& progress)
         return written;
     }
     const TargetIndex targets = linkTargets(session_.catalog());
+    std::unordered_set<QString> taken;
     const int maximum = list_.count() - 1;
     for (int row = 0; row < list_.count(); ++row) {
-        if (!writeOne(list_.recordAt(row), folder_, overwrite_, &targets).isEmpty())
+        if (!writeOne(list_.recordAt(row), folder_, overwrite_, &targets, &taken).isEmpty())
             ++written;
         report(row, maximum);
     }

@@ -22,6 +22,7 @@
 #include <functional>
 #include <optional>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace corvane {
 
@@ -57,8 +58,8 @@ public:
 
     // --- writing ----------------------------------------------------------------
     // WriteAttachmentFile for the general kinds (file, image, note, external
-    // link, link, group inclusion), parameters and planned works into folder;
-    // other kinds write nothing.
+    // link, link, group inclusion), events, parameters and planned works into
+    // folder; other kinds write nothing.
     // Returns the path written, empty when nothing was written. Throws Error
     // when a file cannot be written.
     QString writeAttachmentFile(int record, const QString& folder, bool overwrite);
@@ -93,7 +94,9 @@ private:
     using TargetIndex = std::unordered_map<qint64, int>;
     static TargetIndex linkTargets(const Catalog& catalog);
     static void writeBytes(const QString& path, const QByteArray& bytes);
-    QString writeOne(int record, const QString& folder, bool overwrite, const TargetIndex* targets);
+    // taken: the paths this save has already used, for "Сохранить все".
+    QString writeOne(int record, const QString& folder, bool overwrite, const TargetIndex* targets,
+                     std::unordered_set<QString>* taken = nullptr);
 
     Session& session_;
     AttachmentList& list_;

@@ -4,6 +4,7 @@
 #include "cards/link_attachment.h"
 #include "exchange/attachment_files.h"
 #include "platform/code_page.h"
+#include "platform/regional.h"
 #include "support/catalog_fixture.h"
 #include "support/scripted_host.h"
 #include "support/workspace_fixture.h"
@@ -108,17 +109,21 @@ TEST(AttachmentFiles, EachGeneralKindWritesItsFile)
     f.attach(kind::ExternalLink, QStringLiteral("Сайт"), QByteArray("https://example.ru\r\n"));
     f.catalog.table()[f.attach(kind::Link, QStringLiteral("Ссылка"), {})].refId = f.build.record(target).id;
     f.catalog.table()[f.attach(kind::GroupInclusion, QStringLiteral("Пропавшая"), {})].refId = 12345;
-    f.attach(kind::Event, QStringLiteral("Событие"), QByteArray("позже\r\n"));
+    const int event = f.attach(kind::Event, QStringLiteral("Событие"), QByteArray("позже\r\n"));
+    f.catalog.table()[event].value = Regional::toValue(QDateTime(QDate(2012, 3, 5), QTime(9, 30, 0)));
     f.show();
     f.files.prepareFolderSave(AttachmentFiles::FolderSave::All);
     EXPECT_EQ(f.files.folderSaveText(), QStringLiteral("Будет выполнена выгрузка\r\nвсех вложений"));
     f.files.setFolder(f.folder.path());
     std::vector<std::pair<int, int>> progress;
-    EXPECT_EQ(f.files.saveToFolder([&](int position, int maximum) { progress.emplace_back(position, maximum); }), 5);
+    EXPECT_EQ(f.files.saveToFolder([&](int position, int maximum) { progress.emplace_back(position, maximum); }), 6);
 
     EXPECT_EQ(f.written(),
-              (QStringList{QStringLiteral("Звонок.txt"), QStringLiteral("Сайт.txt"), QStringLiteral("Ссылка.txt"),
-                           QStringLiteral("договор.bin"), QStringLiteral("фото.png")}));
+              (QStringList{QStringLiteral("Звонок.txt"), QStringLiteral("Сайт.txt"), QStringLiteral("Событие.txt"),
+                           QStringLiteral("Ссылка.txt"), QStringLiteral("договор.bin"), QStringLiteral("фото.png")}));
+    // An event ends with an empty line and its date line.
+    EXPECT_EQ(f.read(QStringLiteral("Событие.txt")),
+              codepage::toWindows1251(QStringLiteral("позже\r\n\r\nДата события: 05.03.2012  Время:9:30:00\r\n")));
     EXPECT_EQ(f.read(QStringLiteral("договор.bin")), QByteArray("\x00\x01\xff", 3));
     EXPECT_EQ(f.read(QStringLiteral("Звонок.txt")), codepage::toWindows1251(QStringLiteral("Первая\r\nВторая\r\n")));
     EXPECT_EQ(f.read(QStringLiteral("Ссылка.txt")), codepage::toWindows1251(QStringLiteral("Иванов\r\nАнна\r\n")));
@@ -152,6 +157,34 @@ TEST(AttachmentFiles, WithoutOverwriteOnlyNewFilesAreWritten)
     EXPECT_EQ(f.files.folderSaveText(), QStringLiteral("Будет выполнена выгрузка\r\nЗвонок"));
     EXPECT_EQ(f.files.saveToFolder(), 1);
     EXPECT_EQ(f.read(QStringLiteral("Звонок.txt")), codepage::toWindows1251(QStringLiteral("новое\r\n")));
+}
+
+// Within one "Сохранить все" a repeated name gets a number instead of one
+// file replacing the other; files there before still follow the switch.
+TEST(AttachmentFiles, RepeatedNamesInOneSaveGetNumbers)
+{
+    FilesFixture f;
+    f.attach(kind::Note, QStringLiteral("Звонок"), QByteArray("первый\r\n"));
+    f.attach(kind::Note, QStringLiteral("Звонок"), QByteArray("второй\r\n"));
+    f.attach(kind::ExternalLink, QStringLiteral("Звонок"), QByteArray("третий\r\n"));
+    f.attach(kind::File, QStringLiteral("скан"), QByteArray("a"), QStringLiteral(".pdf"));
+    f.attach(kind::File, QStringLiteral("скан"), QByteArray("b"), QStringLiteral(".pdf"));
+    f.show();
+    f.files.prepareFolderSave(AttachmentFiles::FolderSave::All);
+    f.files.setFolder(f.folder.path());
+    EXPECT_EQ(f.files.saveToFolder(), 5);
+    EXPECT_EQ(f.written(),
+              (QStringList{QStringLiteral("Звонок (2).txt"), QStringLiteral("Звонок (3).txt"),
+                           QStringLiteral("Звонок.txt"), QStringLiteral("скан (2).pdf"), QStringLiteral("скан.pdf")}));
+    EXPECT_EQ(f.read(QStringLiteral("Звонок.txt")), codepage::toWindows1251(QStringLiteral("первый\r\n")));
+    EXPECT_EQ(f.read(QStringLiteral("Звонок (3).txt")), codepage::toWindows1251(QStringLiteral("третий\r\n")));
+    EXPECT_EQ(f.read(QStringLiteral("скан (2).pdf")), QByteArray("b"));
+
+    // Saving again without overwrite: every file is there already.
+    f.files.setOverwrite(false);
+    f.put(QStringLiteral("Звонок (2).txt"), "старое");
+    EXPECT_EQ(f.files.saveToFolder(), 0);
+    EXPECT_EQ(f.read(QStringLiteral("Звонок (2).txt")), QByteArray("старое"));
 }
 
 TEST(AttachmentFiles, NamesThatPointElsewhereAreWrittenInsideTheFolder)

@@ -1,0 +1,85 @@
+// CsvImport: a semicolon- or comma-separated table read into new clients of a
+// group through an import schema.
+//
+// The command runs in two steps around the non-modal schema panel (Panel17):
+//   - start(): checks that a group is selected, asks for the file, reads its
+//     header and proposes a schema (a schema the user saved for this very
+//     header, else the automatic mapping);
+//   - setField() while the user adjusts the schema;
+//   - run() at "Ok": one client per data line under the group chosen at
+//     start(), all inside one bulk tree update; cancel() at "Отмена".
+// The user may change the catalog while the panel is open: run() imports
+// only into the group remembered at start() and only when its node is still
+// in the tree and still shows that group.
+#pragma once
+
+#include "import_schema.h"
+#include "saved_schemas.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <functional>
+
+namespace corvane {
+
+class Catalog;
+class CsvReader;
+class Session;
+class TreeNode;
+
+class CsvImport : public QObject
+{
+    Q_OBJECT
+public:
+    static const QString kChooseGroupWarning; // "Сначала укажите группу, …"
+    // Position and maximum of the progress bar.
+    using Progress = std::function<void(int position, int maximum)>;
+
+    explicit CsvImport(Session& session, QObject* parent = nullptr);
+
+    // StartImport. True when the schema is ready for the panel; false after
+    // the warning or a cancelled file dialog. Throws Error for a file that
+    // is no readable table (nothing changes then).
+    bool start();
+    // The same for a file already chosen.
+    bool startWithFile(const QString& path);
+    bool isOpen() const { return open_; }
+    const QString& fileName() const { return path_; }
+
+    const ImportSchema& schema() const { return schema_; }
+    // ChooseReceivingField for a column (its receiving node).
+    void setField(int column, int field);
+
+    // RunImport: the clients made, 0 after the warning when the group is
+    // gone. Throws Error when the table cannot be read any more.
+    int run(const Progress& progress = {});
+    void cancel() { open_ = false; }
+
+    SavedSchemas& savedSchemas() { return saved_; }
+
+    // A node that may receive clients: a group's own node, no alias.
+    static bool isGroupNode(const Catalog& catalog, const TreeNode* node);
+    // The import proper: a client per record of reader under group, card
+    // lines per schema, registration code and dates filled in with now.
+    // Marks the catalog modified when it made any client. Returns the
+    // number of clients made.
+    static int importTable(Catalog& catalog, TreeNode* group, CsvReader& reader, const ImportSchema& schema,
+                           const QDateTime& now, const Progress& progress = {});
+
+signals:
+    void schemaChanged();
+
+private:
+    bool groupStillThere() const;
+
+    Session& session_;
+    SavedSchemas saved_;
+    QString path_;
+    TreeNode* group_ = nullptr;
+    int groupRecord_ = 0;
+    ImportSchema schema_;
+    ImportSchema proposed_;
+    bool open_ = false;
+};
+
+} // namespace corvane
