@@ -1,6 +1,7 @@
 #include "cli_support.h"
 
 #include "catalog/session.h"
+#include "macro/address_resolver.h"
 #include "platform/error.h"
 
 #include <cstdio>
@@ -47,6 +48,40 @@ void printOut(const QByteArray& bytes)
 void printOut(const QString& text)
 {
     printOut(text.toUtf8());
+}
+
+namespace {
+
+TreeNode* elementAtAddress(Catalog& catalog, const QString& path)
+{
+    AddressResolver resolver(catalog, RunBudget());
+    resolver.setMy(catalog.tree().firstRoot());
+    const Resolution found = resolver.resolve(path, false);
+    if (found.failed() || !found.inTree || !resolver.cursor() || resolver.cursor()->data() != found.record)
+        return nullptr;
+    return resolver.cursor();
+}
+
+TreeNode* elementAtSlashPath(const Catalog& catalog, const QString& path)
+{
+    std::vector<QString> prefixes; // the path of the node at each level
+    for (TreeNode* n = catalog.tree().first(); n; n = CatalogTree::nextInOrder(n)) {
+        const int level = CatalogTree::level(n);
+        prefixes.resize(std::size_t(level));
+        prefixes.push_back(level == 0 ? n->text() : prefixes.back() + QLatin1Char('/') + n->text());
+        if (prefixes.back() == path)
+            return n;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+TreeNode* findElement(Catalog& catalog, const QString& path)
+{
+    if (path.startsWith(QStringLiteral("UP:"), Qt::CaseInsensitive))
+        return elementAtAddress(catalog, path);
+    return elementAtSlashPath(catalog, path);
 }
 
 int openCatalog(Session& session, const QString& path, const QString& code)

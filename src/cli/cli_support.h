@@ -11,7 +11,9 @@
 
 namespace corvane {
 
+class Catalog;
 class Session;
+class TreeNode;
 
 namespace cli {
 
@@ -50,6 +52,11 @@ std::optional<Arguments> parseArguments(const QStringList& raw, const Verb& verb
 void printError(const QString& text);
 void printOut(const QByteArray& bytes);
 void printOut(const QString& text);
+
+// The element a command line names: an address "UP:A:B" as the macro
+// language writes it (letter case ignored), or the node texts from the root
+// down joined by "/". The first match in tree order; nothing when none.
+TreeNode* findElement(Catalog& catalog, const QString& path);
 
 // Reads FILE with CODE (the default code when empty) into `session`;
 // prints what went wrong and returns the exit code.

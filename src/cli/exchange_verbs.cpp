@@ -1,6 +1,5 @@
 // The exchange verbs of corvane-cli: client tables out of a catalog and into
-// one. A branch or group is named by its path: the node texts from the root
-// down, joined by "/".
+// one. A branch or group is named as findElement reads it.
 #include "catalog/session.h"
 #include "cli_host.h"
 #include "cli_support.h"
@@ -15,20 +14,6 @@
 namespace corvane::cli {
 namespace {
 
-// The first node in tree order whose path is path.
-TreeNode* findByPath(const Catalog& catalog, const QString& path)
-{
-    std::vector<QString> prefixes; // the path of the node at each level
-    for (TreeNode* n = catalog.tree().first(); n; n = CatalogTree::nextInOrder(n)) {
-        const int level = CatalogTree::level(n);
-        prefixes.resize(std::size_t(level));
-        prefixes.push_back(level == 0 ? n->text() : prefixes.back() + QLatin1Char('/') + n->text());
-        if (prefixes.back() == path)
-            return n;
-    }
-    return nullptr;
-}
-
 int runExportCsv(const Arguments& args)
 {
     if (args.positional.size() != 2)
@@ -38,11 +23,11 @@ int runExportCsv(const Arguments& args)
     const int status = openCatalog(session, args.positional[0], args.value(QStringLiteral("--code")));
     if (status != Success)
         return status;
-    const Catalog& catalog = session.catalog();
+    Catalog& catalog = session.catalog();
     std::vector<const TreeNode*> branches;
     if (args.has(QStringLiteral("--branch"))) {
         const QString path = args.value(QStringLiteral("--branch"));
-        const TreeNode* node = findByPath(catalog, path);
+        const TreeNode* node = findElement(catalog, path);
         if (!node) {
             printError(QStringLiteral("no element at \"%1\"").arg(path));
             return NotFound;
@@ -75,7 +60,7 @@ int runImportCsv(const Arguments& args)
     TreeNode* group = catalog.tree().firstRoot();
     const QString path = args.value(QStringLiteral("--group"));
     if (args.has(QStringLiteral("--group")))
-        group = findByPath(catalog, path);
+        group = findElement(catalog, path);
     if (!group) {
         printError(QStringLiteral("no element at \"%1\"").arg(path));
         return NotFound;

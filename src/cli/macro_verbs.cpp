@@ -11,17 +11,6 @@
 namespace corvane::cli {
 namespace {
 
-// The element at an "UP:A:B" path, or nothing.
-TreeNode* elementAt(Catalog& catalog, const QString& path)
-{
-    AddressResolver resolver(catalog, RunBudget());
-    resolver.setMy(catalog.tree().firstRoot());
-    const Resolution found = resolver.resolve(path, false);
-    if (found.failed() || !found.inTree || !resolver.cursor() || resolver.cursor()->data() != found.record)
-        return nullptr;
-    return resolver.cursor();
-}
-
 int runMacro(const Arguments& args)
 {
     const QString textOption = QStringLiteral("--macro");
@@ -39,7 +28,7 @@ int runMacro(const Arguments& args)
     TreeNode* start = catalog.tree().firstRoot();
     if (args.has(QStringLiteral("--select"))) {
         const QString path = args.value(QStringLiteral("--select"));
-        start = elementAt(catalog, path);
+        start = findElement(catalog, path);
         if (!start) {
             printError(QStringLiteral("Элемент не найден: ") + path);
             return NotFound;

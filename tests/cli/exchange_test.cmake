@@ -73,3 +73,7 @@ run(2 export-csv "${WORK}/missing.crvn" "${WORK}/x.csv")
 run(3 export-csv "${WORK}/empty.crvn" "${WORK}/x.csv" --code "wrong")
 run(1 export-csv "${WORK}/empty.crvn")
 run(1 import-csv "${WORK}/empty.crvn" "${WORK}/contacts.csv")
+
+# An element path may also be given as the macro language writes it.
+run(0 export-csv "${WORK}/mapped.crvn" "${WORK}/branch-up.csv" --branch "UP:<группа...>:петрова анна ")
+expect_contains("${OUT}" "1 clients exported")
