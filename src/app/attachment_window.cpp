@@ -503,10 +503,30 @@ void AttachmentWindow::keyPressEvent(QKeyEvent* event)
     close();
 }
 
+bool AttachmentWindow::putAwayForTray()
+{
+    if (!state_ || !state_->hasUnsavedEdits() || !isVisible()) {
+        close();
+        return false;
+    }
+    putAway_ = true;
+    hide();
+    return true;
+}
+
+void AttachmentWindow::bringBackFromTray()
+{
+    if (!putAway_)
+        return;
+    putAway_ = false;
+    show();
+    raise();
+}
+
 void AttachmentWindow::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
-    if (!event->spontaneous() && state_ && state_->isOpen())
+    if (!event->spontaneous() && !putAway_ && state_ && state_->isOpen())
         state_->close();
 }
 

@@ -68,6 +68,12 @@ public:
     // hidden is centred on the main window first.
     void present();
 
+    // Hiding the program to the tray: a window holding unsaved edits is only
+    // put away, with what was typed, and comes back with the main window;
+    // any other is closed as before. True when it was put away.
+    bool putAwayForTray();
+    void bringBackFromTray();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -97,6 +103,7 @@ private:
     OperationsWindow* operations_ = nullptr;
     QPointer<TextTools> textTools_;
     QWidget* mainWindow_;
+    bool putAway_ = false;
     QWidget* toolbar_ = nullptr;
     QHBoxLayout* toolbarLayout_ = nullptr;
     QWidget* panelArea_ = nullptr;

@@ -36,7 +36,8 @@ void MainWindow::buildTray()
 
 void MainWindow::hideToTray()
 {
-    attachments_->close();
+    // A note or event being typed is not thrown away by hiding the program.
+    attachments_->putAwayForTray();
     operations_->close();
     // Without a notification area nothing could bring a hidden window back,
     // and the catalog's unsaved changes would go with the session: the
@@ -57,6 +58,7 @@ void MainWindow::restoreFromTray()
     showNormal();
     raise();
     activateWindow();
+    attachments_->bringBackFromTray();
 }
 
 void MainWindow::setTransparency(int position)

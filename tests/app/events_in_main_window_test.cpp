@@ -112,3 +112,40 @@ TEST(EventsInMainWindow, AnAlarmWaitsForTheNoteBeingTypedAndSaysSo)
     EXPECT_FALSE(attachments->findChild<QWidget*>(QStringLiteral("Group3"))->isHidden());
     EXPECT_TRUE(notice->text().isEmpty());
 }
+
+TEST(EventsInMainWindow, HidingToTheTrayKeepsTheNoteBeingTyped)
+{
+    ScriptedHost host;
+    Workspace workspace{host};
+    WindowOpacity opacity;
+    MainWindow window{workspace, opacity};
+    window.firstActivation({});
+    workspace.editor().createElement(kind::Client, TreeEditor::Place::LevelBelow);
+    window.show();
+    window.findChild<QAction*>(QStringLiteral("MenuItem8"))->trigger();
+    AttachmentWindow* attachments = window.attachmentWindow();
+    auto* note =
+        attachments->findChild<QWidget*>(QStringLiteral("Group2"))->findChild<QPlainTextEdit*>(QStringLiteral("Memo3"));
+    ASSERT_NE(note, nullptr);
+    ASSERT_TRUE(attachments->isVisible());
+    note->setPlainText(QStringLiteral("Позвонить завтра"));
+    ASSERT_TRUE(workspace.attachmentWindow().hasUnsavedEdits());
+
+    window.hideToTray();
+    EXPECT_FALSE(attachments->isVisible());
+    EXPECT_TRUE(workspace.attachmentWindow().isOpen());
+
+    window.restoreFromTray();
+    EXPECT_TRUE(attachments->isVisible());
+    EXPECT_EQ(note->toPlainText(), QStringLiteral("Позвонить завтра"));
+    attachments->findChild<QToolButton*>(QStringLiteral("SpeedButton4"))->click();
+    EXPECT_EQ(workspace.attachments().count(), 1);
+
+    // With nothing typed, hiding closes the window as before.
+    window.findChild<QAction*>(QStringLiteral("MenuItem8"))->trigger();
+    ASSERT_FALSE(workspace.attachmentWindow().hasUnsavedEdits());
+    window.hideToTray();
+    window.restoreFromTray();
+    EXPECT_FALSE(attachments->isVisible());
+    EXPECT_FALSE(workspace.attachmentWindow().isOpen());
+}
