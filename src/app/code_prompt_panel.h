@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+class QLabel;
 class QLineEdit;
 
 namespace corvane {
@@ -14,8 +15,9 @@ class CodePromptPanel : public QWidget
 public:
     explicit CodePromptPanel(QWidget* parent = nullptr);
 
-    // Empties the field and gives it the focus.
-    void prepare();
+    // Empties the field and gives it the focus. The file is named, and a
+    // message (red) says why the code is asked for again.
+    void prepare(const QString& file, const QString& message);
 
 signals:
     // Enter in the field or "Ok"; the code is handed on, not kept.
@@ -26,6 +28,8 @@ private:
     void accept();
 
     QLineEdit* code_;
+    QLabel* file_;
+    QLabel* message_;
 };
 
 } // namespace corvane

@@ -61,6 +61,7 @@ OperationsWindow::OperationsWindow(Session& session, WindowOpacity& opacity, QWi
     connect(accessCode_, &AccessCodePanel::finished, this, &QWidget::close);
     connect(codePrompt_, &CodePromptPanel::codeEntered, this, &OperationsWindow::retryWithCode);
     connect(codePrompt_, &CodePromptPanel::cancelled, this, [this] {
+        codePrompt_->hide();
         close();
         session_.cancelCodePrompt();
     });
@@ -129,6 +130,13 @@ void OperationsWindow::hideEvent(QHideEvent* event)
     QWidget::hideEvent(event);
     if (!event->spontaneous() && modalLoop_)
         modalLoop_->quit();
+    // Closing the window over the code prompt gives the file up, as "Отмена"
+    // does; the prompt of the next waiting file comes after this hide.
+    if (!codePrompt_->isHidden() && !event->spontaneous()) {
+        codePrompt_->hide();
+        QMetaObject::invokeMethod(
+            this, [this] { session_.cancelCodePrompt(); }, Qt::QueuedConnection);
+    }
 }
 
 QString OperationsWindow::statusText() const
@@ -205,16 +213,19 @@ void OperationsWindow::showAccessCodeDialog()
 
 void OperationsWindow::showCodePrompt()
 {
+    // Shown again for the same file or the next one: not a give-up.
+    codePrompt_->hide();
     if (isVisible())
         close();
     hideAllPanels();
     showPanel(codePrompt_, QStringLiteral("Шифрование"), QStringLiteral("Ввод кода шифрации"));
     present();
-    codePrompt_->prepare();
+    codePrompt_->prepare(session_.fileWaitingForCode(), session_.codePromptMessage());
 }
 
 void OperationsWindow::retryWithCode(const QString& code)
 {
+    codePrompt_->hide();
     close();
     try {
         // A wrong code brings the prompt back through the host.

@@ -1,87 +1,45 @@
 // The catalog verbs of corvane-cli: whole catalogs as JSON, new catalogs,
 // a change of access code.
-#include "catalog/images.h"
 #include "catalog/session.h"
 #include "cli_host.h"
 #include "cli_support.h"
 #include "platform/error.h"
-#include "platform/regional.h"
+#include "platform/paths.h"
+#include "storage/catalog_file.h"
+#include "storage/catalog_json.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QRegularExpression>
-#include <QStringDecoder>
+#include <cstdio>
+#include <new>
 
 namespace corvane::cli {
 namespace {
-
-QJsonObject recordJson(const Tos& record, qint64 refId)
-{
-    QJsonObject object;
-    object[QStringLiteral("kind")] = QString(QChar(record.kind));
-    object[QStringLiteral("name")] = record.name;
-    object[QStringLiteral("text")] = record.text;
-    object[QStringLiteral("id")] = QString::number(record.id);
-    object[QStringLiteral("refid")] = QString::number(refId);
-    object[QStringLiteral("limit")] = record.limit;
-    object[QStringLiteral("value")] = Regional::formatDateTime(record.value);
-    object[QStringLiteral("flag")] = record.flag;
-    if (record.payload) {
-        object[QStringLiteral("payload")] = QString::fromLatin1(record.payload->toBase64());
-        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        const QString text = decoder.decode(*record.payload);
-        if (!decoder.hasError())
-            object[QStringLiteral("payload_text")] = text;
-    } else {
-        object[QStringLiteral("payload")] = QJsonValue::Null;
-    }
-    return object;
-}
-
-// 64-bit ids do not fit a JSON double; they go out as numbers all the same,
-// written exactly, by replacing the quoted placeholders after formatting.
-QByteArray withExactIds(QByteArray json)
-{
-    static const QRegularExpression quotedId(QStringLiteral(R"re("(id|refid)": "(-?\d+)")re"));
-    QString text = QString::fromUtf8(json);
-    text.replace(quotedId, QStringLiteral(R"re("\1": \2)re"));
-    return text.toUtf8();
-}
-
-QJsonArray dumpNodes(const Catalog& catalog)
-{
-    QJsonArray nodes;
-    const ElementTable& table = catalog.table();
-    for (TreeNode* node = catalog.tree().first(); node; node = CatalogTree::nextInOrder(node)) {
-        const Tos& record = catalog.recordOf(node);
-        const bool alias = image::isAlias(node->image());
-        QJsonObject object = recordJson(record, alias ? record.id : record.refId);
-        object[QStringLiteral("level")] = CatalogTree::level(node);
-        object[QStringLiteral("alias")] = alias;
-        QJsonArray attachments;
-        if (!alias) {
-            table.forEachInChain(Catalog::recordOfNode(node),
-                                 [&](int i) { attachments.append(recordJson(table[i], table[i].refId)); });
-        }
-        object[QStringLiteral("attachments")] = attachments;
-        nodes.append(object);
-    }
-    return nodes;
-}
 
 int runDump(const Arguments& args)
 {
     if (args.positional.size() != 1)
         return Usage;
-    CliHost host;
-    Session session(host);
-    const int status = openCatalog(session, args.positional[0], args.value(QStringLiteral("--code")));
-    if (status != Success)
-        return status;
-    QJsonObject root;
-    root[QStringLiteral("nodes")] = dumpNodes(session.catalog());
-    printOut(withExactIds(QJsonDocument(root).toJson(QJsonDocument::Indented)));
+    const QString path = args.positional[0];
+    const QString given = args.value(QStringLiteral("--code"));
+    const QString code = given.isEmpty() ? paths::defaultAccessCode() : given;
+    try {
+        DecodedCatalogFile decoded = readCatalogFile(path, code);
+        if (!decoded.codeMatches) {
+            std::fprintf(stderr, "wrong access code\n");
+            return WrongCode;
+        }
+        try {
+            writeCatalogJson(decoded.stream, [](const QByteArray& piece) { printOut(piece); });
+        } catch (const Error& error) {
+            throw error.withContext(QStringLiteral("Файл каталога \"%1\" поврежден").arg(path));
+        }
+    } catch (const Error& error) {
+        printError(error.message());
+        return BadFile;
+    } catch (const std::bad_alloc&) {
+        printError(QStringLiteral("Недостаточно памяти, чтобы прочитать файл \"%1\"").arg(path));
+        return BadFile;
+    }
+    std::fflush(stdout);
     return Success;
 }
 

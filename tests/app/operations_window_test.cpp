@@ -5,9 +5,12 @@
 #include "access_code_panel.h"
 #include "attachment_window.h"
 #include "catalog/session.h"
+#include "catalog/tree_editor.h"
 #include "desktop_host.h"
 #include "operations_window.h"
 #include "platform/paths.h"
+#include "storage/catalog_lifecycle.h"
+#include "storage/checkpoints.h"
 #include "window_opacity.h"
 
 #include <QApplication>
@@ -399,6 +402,85 @@ TEST_F(CodePromptTest, CancelLeavesTheFileUnopenedAndAFailedOpenIsReported)
     ASSERT_EQ(failures.count(), 1);
     EXPECT_TRUE(failures.at(0).at(0).toString().contains(path));
     EXPECT_FALSE(operations->isVisible());
+}
+
+// The code prompt in front of a real open: whatever the user does with it,
+// the catalog, its name, its modified mark and the code in force only change
+// once the file has been read.
+class CodePromptOpenTest : public CodePromptTest
+{
+protected:
+    CodePromptOpenTest()
+    {
+        checkpoints.prepareWorkFolders();
+        session.buildStartupCatalog();
+        session.catalog().recordOf(session.catalog().tree().firstRoot()).name = QStringLiteral("Мой каталог");
+        session.showElement();
+        session.setCurrentFile(dir.filePath(QStringLiteral("мой.crvn")));
+        session.catalog().markModified();
+        session.setAccessCode(QStringLiteral("мой код"));
+    }
+    void expectAsBefore()
+    {
+        EXPECT_EQ(session.caption(), QStringLiteral("Corvane 2.01 (мой)"));
+        EXPECT_TRUE(session.catalog().isModified());
+        EXPECT_EQ(session.accessCode(), QStringLiteral("мой код"));
+        EXPECT_EQ(session.catalog().tree().nodeCount(), 1);
+        EXPECT_EQ(session.catalog().tree().firstRoot()->text(), QStringLiteral("Мой каталог"));
+    }
+    QLabel* message() const { return child<QLabel>(QStringLiteral("codePromptMessage")); }
+
+    Checkpoints checkpoints{session};
+    TreeEditor editor{session, checkpoints};
+    CatalogLifecycle lifecycle{session, checkpoints, editor};
+};
+
+TEST_F(CodePromptOpenTest, CancelOrClosingThePromptLeavesTheProgramAsBeforeTheOpen)
+{
+    // Inside saveCatalog the session's own state is set anew; save with a
+    // session of its own instead.
+    {
+        DesktopHost otherHost;
+        Session other(otherHost);
+        other.buildStartupCatalog();
+        other.catalog().recordOf(other.catalog().tree().firstRoot()).name = QStringLiteral("Клиенты 2012");
+        other.setAccessCode(QStringLiteral("Тайна"));
+        other.saveCatalogFile(path, StreamRange::Tree);
+    }
+    for (const bool byClosing : {false, true}) {
+        SCOPED_TRACE(byClosing ? "window closed" : "Отмена");
+        lifecycle.openFiles({path});
+        ASSERT_TRUE(operations->isVisible());
+        EXPECT_TRUE(child<QWidget>(QStringLiteral("Panel16"))->isVisible());
+        EXPECT_TRUE(child<QLabel>(QStringLiteral("codePromptFile"))->text().contains(QStringLiteral("Клиенты.crvn")));
+        EXPECT_TRUE(message()->isHidden());
+        expectAsBefore();
+
+        // A wrong code says so and asks again.
+        typeAndPressEnter(QStringLiteral("не тот"));
+        QTRY_VERIFY(operations->isVisible());
+        EXPECT_TRUE(message()->isVisible());
+        EXPECT_EQ(message()->text(), QStringLiteral("Неверный код доступа или файл не является каталогом Corvane"));
+        expectAsBefore();
+
+        if (byClosing)
+            operations->close();
+        else
+            QTest::mouseClick(
+                child<QWidget>(QStringLiteral("Panel16"))->findChild<QPushButton*>(QStringLiteral("cancelButton")),
+                Qt::LeftButton);
+        QTRY_VERIFY(session.fileWaitingForCode().isEmpty());
+        EXPECT_FALSE(operations->isVisible());
+        expectAsBefore();
+    }
+
+    // The right code brings the file in, and only then names the catalog.
+    lifecycle.openFiles({path});
+    typeAndPressEnter(QStringLiteral("Тайна"));
+    QTRY_VERIFY(session.fileWaitingForCode().isEmpty());
+    EXPECT_EQ(session.catalog().tree().firstRoot()->text(), QStringLiteral("Клиенты 2012"));
+    EXPECT_EQ(session.caption(), QStringLiteral("Corvane 2.01 (Клиенты)"));
+    EXPECT_EQ(session.accessCode(), QStringLiteral("Тайна"));
 }
 
 } // namespace

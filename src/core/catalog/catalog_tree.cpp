@@ -212,6 +212,15 @@ std::vector<TreeNode*> CatalogTree::nodesInOrder() const
     return nodes;
 }
 
+TreeNode* CatalogTree::findBySerial(quint64 serial) const
+{
+    for (TreeNode* n = first(); n; n = nextInOrder(n)) {
+        if (n->serial() == serial)
+            return n;
+    }
+    return nullptr;
+}
+
 std::vector<TreeNode*> CatalogTree::branchInOrder(TreeNode* node) const
 {
     std::vector<TreeNode*> nodes;

@@ -55,6 +55,8 @@ public:
     TreeNode* nodeAtAbsoluteIndex(int index) const;
     TreeNode* lastInOrder() const;
     std::vector<TreeNode*> nodesInOrder() const;
+    // The node with this serial, nothing when it is no longer in the tree.
+    TreeNode* findBySerial(quint64 serial) const;
     std::vector<TreeNode*> branchInOrder(TreeNode* node) const;
     // The root level is 0.
     static int level(const TreeNode* node);

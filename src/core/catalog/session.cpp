@@ -7,17 +7,19 @@
 #include "storage/catalog_file.h"
 
 #include <QFileInfo>
+#include <new>
 
 namespace corvane {
 
 const QString Session::kNewFileName = QStringLiteral("Новый");
 const QString Session::kProgramTitle = QStringLiteral("Corvane 2.01");
+const QString Session::kWrongCodeMessage =
+    QStringLiteral("Неверный код доступа или файл не является каталогом Corvane");
 
 Session::Session(Host& host, QObject* parent)
     : QObject(parent), host_(host), catalog_(host), currentFileName_(kNewFileName),
       accessCode_(paths::defaultAccessCode())
-{
-}
+{}
 
 QString Session::displayName(const QString& fileName)
 {
@@ -91,19 +93,32 @@ void Session::newEmptyCatalog()
     showElement();
 }
 
-void Session::openCommandLineFile(const QString& path)
+bool Session::openCommandLineFile(const QString& path, std::function<void()> later)
 {
     CatalogTree& tree = catalog_.tree();
     TreeNode* remembered = tree.selected();
     if (QFileInfo(path).suffix().toLower() == QStringLiteral("crvn")) {
         // A file that cannot be read stops here: the start-up catalog stays
-        // untouched and unmodified.
-        openCatalogFile(path);
+        // untouched and unmodified. One that waits for its code leaves the
+        // name and the modified mark alone until it is read.
+        const quint64 rememberedSerial = remembered ? remembered->serial() : 0;
+        auto arrived = [this, path, rememberedSerial, later = std::move(later)] {
+            setCurrentFile(path);
+            catalog_.markModified();
+            if (TreeNode* node = catalog_.tree().findBySerial(rememberedSerial))
+                catalog_.tree().select(node);
+            showElement();
+            if (later)
+                later();
+        };
+        if (!openCatalogFile(path, arrived))
+            return false;
         setCurrentFile(path);
     }
     catalog_.markModified();
     tree.select(remembered);
     showElement();
+    return true;
 }
 
 void Session::setAccessCode(const QString& code)
@@ -130,38 +145,56 @@ Session::CodeChange Session::changeAccessCode(const QString& activeCode, const Q
 void Session::saveCatalogFile(const QString& path, StreamRange range)
 {
     ControlsLiveOff off(*this);
-    const QByteArray stream = writeCatalogStream(catalog_, range);
+    const QByteArray stream = writeCatalogStreamForFile(catalog_, range);
     writeCatalogFile(path, stream, accessCode_, catalog_.newElementId());
 }
 
-bool Session::openCatalogFile(const QString& path)
+DecodedCatalogFile Session::readFile(const QString& path, const QString& code)
 {
-    ControlsLiveOff off(*this);
-    return graftDecoded(path, readCatalogFile(path, accessCode_));
+    try {
+        return readCatalogFile(path, code);
+    } catch (const std::bad_alloc&) {
+        throw Error(QStringLiteral("Недостаточно памяти, чтобы прочитать файл \"%1\"").arg(path));
+    }
 }
 
-bool Session::graftDecoded(const QString& path, const DecodedCatalogFile& decoded)
+bool Session::openCatalogFile(const QString& path, std::function<void()> later, std::function<void()> givenUp)
 {
+    ControlsLiveOff off(*this);
+    const DecodedCatalogFile decoded = readFile(path, accessCode_);
     if (!decoded.codeMatches) {
-        fileWaitingForCode_ = path;
-        setAccessCode(QString());
-        host_.requestAccessCode();
+        const TreeNode* target = catalog_.tree().selected();
+        waitForCode({path, target ? target->serial() : 0, std::move(later), std::move(givenUp)});
         return false;
     }
-    try {
-        readCatalogStream(catalog_, decoded.stream);
-    } catch (const Error& error) {
-        throw error.withContext(QStringLiteral("Файл каталога \"%1\" поврежден").arg(path));
-    }
-    // The anchor shows the file's first element from now on.
-    showElement();
+    graftDecoded(path, decoded);
     return true;
 }
 
-void Session::replaceCatalogWithFile(const QString& path)
+void Session::openCatalogFileWithCode(const QString& path, const QString& code)
 {
     ControlsLiveOff off(*this);
-    const DecodedCatalogFile decoded = readCatalogFile(path, accessCode_);
+    const DecodedCatalogFile decoded = readFile(path, code.isEmpty() ? paths::defaultAccessCode() : code);
+    if (!decoded.codeMatches)
+        throw Error(QStringLiteral("Файл \"%1\" не читается кодом, которым он был записан").arg(path));
+    graftDecoded(path, decoded);
+}
+
+void Session::graftDecoded(const QString& path, const DecodedCatalogFile& decoded)
+{
+    try {
+        readCatalogStream(catalog_, decoded.stream, StreamOrigin::File);
+    } catch (const Error& error) {
+        throw error.withContext(QStringLiteral("Файл каталога \"%1\" поврежден").arg(path));
+    } catch (const std::bad_alloc&) {
+        throw Error(QStringLiteral("Недостаточно памяти, чтобы прочитать файл \"%1\"").arg(path));
+    }
+    // The anchor shows the file's first element from now on.
+    showElement();
+}
+
+void Session::replaceWithDecoded(const QString& path, const DecodedCatalogFile& decoded)
+{
     // Kept until the new content is in, so that a damaged file costs nothing.
     const QByteArray previous = writeCatalogStream(catalog_, StreamRange::Tree);
     const bool wasModified = catalog_.isModified();
@@ -173,19 +206,133 @@ void Session::replaceCatalogWithFile(const QString& path)
         readCatalogStream(catalog_, previous);
         if (!wasModified)
             catalog_.clearModified();
+        showElement();
         throw;
     }
     showElement();
 }
 
-bool Session::retryWithCode(const QString& code)
+bool Session::replaceCatalogWithFile(const QString& path, std::function<void()> later)
 {
-    const QString path = fileWaitingForCode_;
-    fileWaitingForCode_.clear();
-    setAccessCode(code);
-    if (path.isEmpty())
+    ControlsLiveOff off(*this);
+    const DecodedCatalogFile decoded = readFile(path, accessCode_);
+    if (!decoded.codeMatches) {
+        waitForCode({path, 0, std::move(later), {}});
         return false;
-    return openCatalogFile(path);
+    }
+    replaceWithDecoded(path, decoded);
+    return true;
+}
+
+void Session::replaceCatalogWithFileWithCode(const QString& path, const QString& code)
+{
+    ControlsLiveOff off(*this);
+    const DecodedCatalogFile decoded = readFile(path, code.isEmpty() ? paths::defaultAccessCode() : code);
+    if (!decoded.codeMatches)
+        throw Error(QStringLiteral("Файл \"%1\" не читается кодом, которым он был записан").arg(path));
+    replaceWithDecoded(path, decoded);
+}
+
+QString Session::fileWaitingForCode() const
+{
+    return waiting_.empty() ? QString() : waiting_.front().path;
+}
+
+void Session::waitForCode(WaitingFile waiting)
+{
+    waiting_.push_back(std::move(waiting));
+    // Files opened together wait their turn behind the one being asked for;
+    // the prompt is raised again all the same, in case something else took
+    // its place meanwhile.
+    if (waiting_.size() == 1)
+        codePromptMessage_.clear();
+    host_.requestAccessCode();
+}
+
+void Session::askForNextCode()
+{
+    codePromptMessage_.clear();
+    if (!waiting_.empty())
+        host_.requestAccessCode();
+}
+
+bool Session::retryWithCode(const QString& given)
+{
+    if (waiting_.empty())
+        return false;
+    const QString code = given.isEmpty() ? paths::defaultAccessCode() : given;
+    DecodedCatalogFile decoded;
+    {
+        ControlsLiveOff off(*this);
+        try {
+            decoded = readFile(waiting_.front().path, code);
+        } catch (const Error&) {
+            // The file went away or was damaged meanwhile: it is given up.
+            cancelCodePrompt();
+            throw;
+        }
+    }
+    if (!decoded.codeMatches) {
+        codePromptMessage_ = kWrongCodeMessage;
+        host_.requestAccessCode();
+        return false;
+    }
+    WaitingFile waiting = std::move(waiting_.front());
+    waiting_.pop_front();
+    // Whatever happens below, the next file's prompt comes after it.
+    struct NextPrompt
+    {
+        Session& session;
+        ~NextPrompt() { session.askForNextCode(); }
+    } next{*this};
+
+    CatalogTree& tree = catalog_.tree();
+    if (waiting.node == 0) {
+        ControlsLiveOff off(*this);
+        replaceWithDecoded(waiting.path, decoded);
+    } else {
+        TreeNode* target = tree.findBySerial(waiting.node);
+        if (!target) {
+            host_.showWarning(QStringLiteral("Элемент, на место которого открывался файл \"%1\", удален. Файл не "
+                                             "открыт.")
+                                  .arg(waiting.path));
+            if (waiting.givenUp)
+                waiting.givenUp();
+            return false;
+        }
+        TreeNode* selected = tree.selected();
+        const quint64 selectedSerial = selected ? selected->serial() : 0;
+        tree.select(target);
+        {
+            ControlsLiveOff off(*this);
+            try {
+                graftDecoded(waiting.path, decoded);
+            } catch (const Error&) {
+                if (TreeNode* node = tree.findBySerial(selectedSerial))
+                    tree.select(node);
+                throw;
+            }
+        }
+        // The user's selection stays where the user put it meanwhile.
+        if (TreeNode* node = tree.findBySerial(selectedSerial))
+            tree.select(node);
+        showElement();
+    }
+    setAccessCode(given);
+    if (waiting.later)
+        waiting.later();
+    return true;
+}
+
+void Session::cancelCodePrompt()
+{
+    if (waiting_.empty())
+        return;
+    WaitingFile waiting = std::move(waiting_.front());
+    waiting_.pop_front();
+    if (waiting.givenUp)
+        waiting.givenUp();
+    askForNextCode();
 }
 
 } // namespace corvane

@@ -10,6 +10,8 @@
 
 #include <QObject>
 #include <QString>
+#include <deque>
+#include <functional>
 
 namespace corvane {
 
@@ -59,7 +61,10 @@ public:
     void newEmptyCatalog();
     // Opens the file named on the command line into the start-up catalog.
     // Throws Error for a file that cannot be read; nothing changes then.
-    void openCommandLineFile(const QString& path);
+    // A file that waits for its code changes nothing until it is read;
+    // then the file name is set and later() runs. Returns false while the
+    // file waits for its code.
+    bool openCommandLineFile(const QString& path, std::function<void()> later = {});
 
     // --- access code ---------------------------------------------------
     const QString& accessCode() const { return accessCode_; }
@@ -76,22 +81,43 @@ public:
     // Writes the range around the selected node into a catalog file with
     // the current code. Changes neither the file name nor Modified.
     void saveCatalogFile(const QString& path, StreamRange range);
-    // Reads a catalog file onto the selected node. Returns false when the
-    // code does not fit: the file is remembered, the code becomes the
-    // default code and the host is asked for a code. Throws Error for a
-    // missing, unreadable or damaged file; nothing changes then.
-    bool openCatalogFile(const QString& path);
+    // Reads a catalog file onto the selected node and returns true. When the
+    // code does not fit, nothing changes at all (not even the code): the
+    // file joins the files waiting for a code together with the selected
+    // node, the host is asked for a code, and false is returned. When the
+    // right code comes later the file is grafted onto that node (not onto
+    // whatever is selected then) and later() runs; when the user gives up,
+    // given_up() runs. Throws Error for a missing, unreadable or damaged
+    // file; nothing changes then.
+    bool openCatalogFile(const QString& path, std::function<void()> later = {}, std::function<void()> givenUp = {});
+    // Reads a file of the program's own (a template, an undo snapshot) with
+    // the code it was written with; any other outcome is an Error.
+    void openCatalogFileWithCode(const QString& path, const QString& code);
     // A new empty catalog with the file's content on its root (undo, restoring
     // a checkpoint, opening a catalog in place of the current one). The file
     // is read before anything is cleared, and a damaged file leaves the
-    // catalog as it was. The file name stays.
-    void replaceCatalogWithFile(const QString& path);
-    // The file waiting for a code, empty when none.
-    const QString& fileWaitingForCode() const { return fileWaitingForCode_; }
-    // The code prompt's "Ok": the code becomes the given one (the default
-    // code when empty) and the waiting file is opened again.
+    // catalog as it was. The file name stays. A file that waits for its code
+    // replaces the catalog only when the code comes; false is returned then
+    // and later() runs once it is in.
+    bool replaceCatalogWithFile(const QString& path, std::function<void()> later = {});
+    // The same for a file of the program's own, read with its code.
+    void replaceCatalogWithFileWithCode(const QString& path, const QString& code);
+
+    // The file the code prompt asks for, empty when none.
+    QString fileWaitingForCode() const;
+    // Why the prompt is shown again: empty the first time, a message after a
+    // code that did not open the file.
+    const QString& codePromptMessage() const { return codePromptMessage_; }
+    // The code prompt's "Ok": the file is read with the code (the default
+    // code when empty). Only a read that succeeds makes the code the current
+    // one; a wrong code keeps the file waiting and asks again with a
+    // message. Returns true when the file was grafted.
     bool retryWithCode(const QString& code);
-    void cancelCodePrompt() { fileWaitingForCode_.clear(); }
+    // The code prompt's "Отмена": the file stays unopened and everything stays
+    // as it was before the open.
+    void cancelCodePrompt();
+
+    static const QString kWrongCodeMessage;
 
 signals:
     void captionChanged(const QString& caption);
@@ -100,13 +126,26 @@ signals:
     void elementShown(int record);
 
 private:
-    bool graftDecoded(const QString& path, const DecodedCatalogFile& decoded);
+    struct WaitingFile
+    {
+        QString path;
+        quint64 node = 0; // where the file goes; 0: it replaces the catalog
+        std::function<void()> later;
+        std::function<void()> givenUp;
+    };
+
+    DecodedCatalogFile readFile(const QString& path, const QString& code);
+    void graftDecoded(const QString& path, const DecodedCatalogFile& decoded);
+    void replaceWithDecoded(const QString& path, const DecodedCatalogFile& decoded);
+    void waitForCode(WaitingFile waiting);
+    void askForNextCode();
 
     Host& host_;
     Catalog catalog_;
     QString currentFileName_;
     QString accessCode_;
-    QString fileWaitingForCode_;
+    std::deque<WaitingFile> waiting_;
+    QString codePromptMessage_;
     QString elementStatus_;
     bool controlsLive_ = true;
 };

@@ -2,6 +2,13 @@
 
 namespace corvane {
 
+TreeNode::TreeNode()
+{
+    // The tree lives on the one user interface thread.
+    static quint64 lastSerial = 0;
+    serial_ = ++lastSerial;
+}
+
 TreeNode::~TreeNode()
 {
     std::vector<std::unique_ptr<TreeNode>> pending = std::move(children_);

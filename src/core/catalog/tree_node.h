@@ -13,7 +13,7 @@ namespace corvane {
 class TreeNode
 {
 public:
-    TreeNode() = default;
+    TreeNode();
     // Frees the branch without recursion, so a very deep tree cannot
     // exhaust the stack.
     ~TreeNode();
@@ -24,6 +24,10 @@ public:
     int image() const { return image_; }
     int data() const { return data_; }
     bool isExpanded() const { return expanded_; }
+    // Unique for the whole run, never reused: a command that comes back to a
+    // node later (a file waiting for its code) finds it by this, since a
+    // node made after the old one was deleted may get its address.
+    quint64 serial() const { return serial_; }
 
     // The parent node; nothing for a root-level node.
     TreeNode* parent() const { return parent_ && parent_->parent_ ? parent_ : nullptr; }
@@ -48,6 +52,7 @@ private:
     bool expanded_ = false;
     TreeNode* parent_ = nullptr; // the hidden top node for root-level nodes
     int row_ = 0;
+    quint64 serial_;
     std::vector<std::unique_ptr<TreeNode>> children_;
 };
 

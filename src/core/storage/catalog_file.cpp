@@ -10,6 +10,7 @@
 #include <QSaveFile>
 #include <QtEndian>
 #include <cstring>
+#include <new>
 #include <vector>
 
 namespace corvane {
@@ -34,6 +35,7 @@ public:
     {
         // The content is about as long as the file; a longer one grows.
         plain_.reserve(qsizetype(fileSize + fileSize / 8 + 64));
+        decoder_.setLimit(decodedSizeLimit(fileSize));
     }
 
     // Deciphers data in place; it lies at the current file offset.
@@ -72,6 +74,11 @@ private:
 };
 
 } // namespace
+
+qint64 decodedSizeLimit(qint64 fileSize)
+{
+    return 64 * fileSize + 64 * 1024 * 1024;
+}
 
 QByteArray encodeCatalogFile(const QByteArray& stream, const QString& code, qint64 stamp)
 {
@@ -129,22 +136,31 @@ DecodedCatalogFile readCatalogFile(const QString& path, const QString& code)
         throw Error(QStringLiteral("Файл \"%1\" не найден").arg(path));
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         throw Error(QStringLiteral("Не удалось открыть файл \"%1\": %2").arg(path, file.errorString()));
-    FileDecoder decoder(code, file.size());
-    // A hundred key periods per read: few system calls, and the buffer stays
-    // in the cache while it is deciphered and decompressed.
-    std::vector<char> buffer(std::size_t(kBlockSize) * 100);
-    for (;;) {
-        const qint64 size = file.read(buffer.data(), qint64(buffer.size()));
-        if (size < 0)
-            throw Error(QStringLiteral("Не удалось прочитать файл \"%1\": %2").arg(path, file.errorString()));
-        if (size == 0)
-            break;
-        decoder.feed(buffer.data(), qsizetype(size));
-    }
     try {
-        return decoder.finish();
-    } catch (const Error& error) {
-        throw error.withContext(QStringLiteral("Файл \"%1\" не является файлом каталога или поврежден").arg(path));
+        FileDecoder decoder(code, file.size());
+        // A hundred key periods per read: few system calls, and the buffer
+        // stays in the cache while it is deciphered and decompressed.
+        std::vector<char> buffer(std::size_t(kBlockSize) * 100);
+        for (;;) {
+            const qint64 size = file.read(buffer.data(), qint64(buffer.size()));
+            if (size < 0)
+                throw Error(QStringLiteral("Не удалось прочитать файл \"%1\": %2").arg(path, file.errorString()));
+            if (size == 0)
+                break;
+            try {
+                decoder.feed(buffer.data(), qsizetype(size));
+            } catch (const Error& error) {
+                throw error.withContext(
+                    QStringLiteral("Файл \"%1\" не является файлом каталога или поврежден").arg(path));
+            }
+        }
+        try {
+            return decoder.finish();
+        } catch (const Error& error) {
+            throw error.withContext(QStringLiteral("Файл \"%1\" не является файлом каталога или поврежден").arg(path));
+        }
+    } catch (const std::bad_alloc&) {
+        throw Error(QStringLiteral("Недостаточно памяти, чтобы прочитать файл \"%1\"").arg(path));
     }
 }
 

@@ -14,8 +14,14 @@ struct DecodedCatalogFile
     QByteArray stream; // the catalog stream, without the trailer; empty when the code is wrong
 };
 
+// The most a file of fileSize bytes may decode to: far above any real
+// catalog (whose content is mostly text), far below what a crafted run-length
+// code could ask for.
+qint64 decodedSizeLimit(qint64 fileSize);
+
 QByteArray encodeCatalogFile(const QByteArray& stream, const QString& code, qint64 stamp);
-// Throws Error when the content is shorter than its trailer.
+// Throws Error when the content is shorter than its trailer or would grow
+// past decodedSizeLimit().
 DecodedCatalogFile decodeCatalogFile(const QByteArray& fileBytes, const QString& code);
 
 // Writes atomically: the old file stays whole until the new one is complete.

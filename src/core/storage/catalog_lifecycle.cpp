@@ -172,15 +172,9 @@ void CatalogLifecycle::openTemplate(int number)
         throw Error(QStringLiteral("Шаблон каталога \"sb_%1.crvn\" не найден (искали в: %2)")
                         .arg(number)
                         .arg(paths::dataFolderCandidates()));
-    const QString remembered = session_.accessCode();
-    session_.setAccessCode(QString());
-    try {
-        session_.openCatalogFile(path);
-    } catch (...) {
-        session_.setAccessCode(remembered);
-        throw;
-    }
-    session_.setAccessCode(remembered);
+    // Templates are written with the default code; the code in force is
+    // never touched.
+    session_.openCatalogFileWithCode(path, QString());
     session_.showElement();
 }
 
@@ -193,9 +187,39 @@ void CatalogLifecycle::openNewCatalog()
 {
     if (!askBeforeLosingChanges())
         return;
-    session_.newEmptyCatalog();
-    session_.setCurrentFile(Session::kNewFileName);
-    openFiles();
+    const QStringList files = session_.host().chooseFilesToOpen(openDialog());
+    QStringList catalogs;
+    for (const QString& file : files) {
+        if (isCatalogFileName(file))
+            catalogs << file;
+    }
+    // The first file is read before the catalog is cleared: a cancelled
+    // dialog, a damaged file or a file waiting for its code leaves the
+    // catalog, its name and its modified mark as they were until the file is
+    // actually in.
+    if (catalogs.isEmpty()) {
+        if (!files.isEmpty()) {
+            session_.newEmptyCatalog();
+            session_.setCurrentFile(Session::kNewFileName);
+        }
+        return;
+    }
+    checkpoints_.saveUndoSnapshot();
+    const QString first = catalogs.takeFirst();
+    auto arrived = [this, first, rest = catalogs] {
+        session_.setCurrentFile(rest.isEmpty() ? first : Session::kNewFileName);
+        if (!rest.isEmpty()) {
+            openCatalogFiles(rest, true);
+            return;
+        }
+        session_.catalog().markModified();
+        CatalogTree& tree = session_.catalog().tree();
+        tree.select(tree.firstRoot());
+        checkpoints_.makeCheckpoint();
+        session_.showElement();
+    };
+    if (session_.replaceCatalogWithFile(first, arrived))
+        arrived();
 }
 
 void CatalogLifecycle::openFiles()
@@ -208,40 +232,85 @@ void CatalogLifecycle::openFiles()
 
 void CatalogLifecycle::openFiles(const QStringList& files)
 {
+    QStringList catalogs;
+    for (const QString& file : files) {
+        if (isCatalogFileName(file))
+            catalogs << file;
+    }
+    checkpoints_.saveUndoSnapshot();
+    openCatalogFiles(catalogs, false);
+}
+
+void CatalogLifecycle::openCatalogFiles(const QStringList& catalogs, bool afterFirst)
+{
     Catalog& catalog = session_.catalog();
     CatalogTree& tree = catalog.tree();
-    checkpoints_.saveUndoSnapshot();
     const int remembered = tree.absoluteIndex(tree.selected());
     QString failure;
+    bool changed = afterFirst;
     tree.beginUpdate();
-    int opened = 0;
-    for (const QString& file : files) {
-        if (!isCatalogFileName(file))
-            continue;
+    for (int i = 0; i < catalogs.size(); ++i) {
+        const QString& file = catalogs[i];
+        const bool ownNode = afterFirst || i > 0;
+        // The name the catalog has once this file is in: a single file names
+        // the catalog, several make it a new one.
+        const QString name = ownNode || catalogs.size() > 1 ? Session::kNewFileName : file;
         TreeNode* added = nullptr;
         try {
             // Read the file before a node is made for it, so a bad file
             // leaves no trace in the tree.
-            if (opened > 0) {
+            if (ownNode) {
                 if (!QFileInfo(file).isReadable())
                     throw Error(QStringLiteral("Файл \"%1\" не найден или недоступен для чтения").arg(file));
                 added = editor_.createElement(kind::Group, TreeEditor::Place::CurrentLevel);
             }
-            session_.openCatalogFile(file);
+            const quint64 addedSerial = added ? added->serial() : 0;
+            auto arrived = [this, name] {
+                session_.setCurrentFile(name);
+                session_.catalog().markModified();
+                checkpoints_.makeCheckpoint();
+                session_.showElement();
+            };
+            // A file given up at the prompt takes its empty node with it,
+            // unless the user has put something into it meanwhile.
+            auto givenUp = [this, addedSerial] {
+                CatalogTree& tree = session_.catalog().tree();
+                TreeNode* node = addedSerial ? tree.findBySerial(addedSerial) : nullptr;
+                if (!node || node->hasChildren())
+                    return;
+                const Tos& record = session_.catalog().recordOf(node);
+                if (!record.name.startsWith(QLatin1Char('<')) || record.next != 0)
+                    return;
+                const bool wasModified = session_.catalog().isModified();
+                TreeNode* selected = tree.selected();
+                tree.remove(node);
+                if (!tree.selected())
+                    tree.select(selected == node ? tree.first() : selected);
+                if (!wasModified)
+                    session_.catalog().clearModified();
+                session_.showElement();
+            };
+            changed = changed || added != nullptr;
+            if (session_.openCatalogFile(file, arrived, givenUp)) {
+                changed = true;
+                session_.setCurrentFile(name);
+            }
         } catch (const Error& error) {
             if (added)
                 tree.remove(added);
             failure = error.message();
             break;
         }
-        session_.setCurrentFile(opened == 0 ? file : Session::kNewFileName);
-        ++opened;
     }
     tree.endUpdate();
-    catalog.markModified();
+    // Nothing read and nothing added (a file waiting for its code) leaves
+    // the catalog as it was: the mark and the checkpoint come with the file.
+    if (changed)
+        catalog.markModified();
     if (TreeNode* node = tree.nodeAtAbsoluteIndex(remembered))
         tree.select(node);
-    checkpoints_.makeCheckpoint();
+    if (changed)
+        checkpoints_.makeCheckpoint();
     session_.showElement();
     if (!failure.isEmpty())
         throw Error(failure);
@@ -249,8 +318,9 @@ void CatalogLifecycle::openFiles(const QStringList& files)
 
 void CatalogLifecycle::openCommandLineFile(const QString& path)
 {
-    session_.openCommandLineFile(path);
-    checkpoints_.makeCheckpoint();
+    // A file waiting for its code is checkpointed when it comes in.
+    if (session_.openCommandLineFile(path, [this] { checkpoints_.makeCheckpoint(); }))
+        checkpoints_.makeCheckpoint();
 }
 
 void CatalogLifecycle::saveAll()

@@ -66,6 +66,9 @@ public:
     bool mayClose() { return askBeforeLosingChanges(); }
 
 private:
+    // Opens the files one after the other; with afterFirst (or for every
+    // file but the first) each lands on a new node at the current level.
+    void openCatalogFiles(const QStringList& catalogs, bool afterFirst);
     QString chooseFileToSave();
     void saveWholeCatalogAs(const QString& path);
     QString changedQuestionText() const;

@@ -20,6 +20,11 @@ enum class StreamRange {
 // levels; alias nodes are written as alias entries without attachments.
 QByteArray writeCatalogStream(const Catalog& catalog, StreamRange range);
 
+// Where a stream comes from. A catalog file must hold at least one element
+// of its own: one with nothing but alias entries reads to nothing (aliases
+// need their element), so it is an error rather than an empty success.
+enum class StreamOrigin { Clipboard, File };
+
 // Grafts a stream onto the tree at the selected node: the first element
 // lands on that node, the rest follows by relative levels; chains and alias
 // nodes are rebuilt. The whole stream is checked before anything changes:
@@ -28,6 +33,11 @@ QByteArray writeCatalogStream(const Catalog& catalog, StreamRange range);
 // before is selected again (its parent when the read dropped it as an alias
 // without target). Without a selection the first element becomes a new
 // root-level node.
-void readCatalogStream(Catalog& catalog, const QByteArray& stream);
+void readCatalogStream(Catalog& catalog, const QByteArray& stream, StreamOrigin origin = StreamOrigin::Clipboard);
+
+// Writes the range like writeCatalogStream, but an alias node at the head of
+// the range is written as the element it stands for, with its attachments:
+// a file saved from an alias must not depend on a tree it leaves behind.
+QByteArray writeCatalogStreamForFile(const Catalog& catalog, StreamRange range);
 
 } // namespace corvane

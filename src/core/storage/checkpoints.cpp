@@ -7,8 +7,12 @@
 #include "platform/regional.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QSettings>
+#include <algorithm>
 
 namespace corvane {
 namespace {
@@ -19,7 +23,73 @@ void ensureFolder(const QString& path)
         throw Error(QStringLiteral("Не удалось создать папку \"%1\"").arg(path));
 }
 
+int retentionSetting(const char* variable, const QString& key, int fallback)
+{
+    bool ok = false;
+    int value = qEnvironmentVariableIntValue(variable, &ok);
+    if (!ok) {
+        const QVariant stored = QSettings().value(key);
+        value = stored.toInt(&ok);
+    }
+    return ok && value >= 0 ? value : fallback;
+}
+
+struct CheckpointFile
+{
+    QString path;
+    QDateTime moment;
+};
+
 } // namespace
+
+Checkpoints::Retention Checkpoints::retention()
+{
+    Retention defaults;
+    return {retentionSetting("CORVANE_CHECKPOINT_DAYS", QStringLiteral("checkpoints/days"), defaults.keepDays),
+            retentionSetting("CORVANE_CHECKPOINT_KEEP", QStringLiteral("checkpoints/keep"), defaults.keepOlder)};
+}
+
+int Checkpoints::pruneCheckpoints(const QString& checkpointFolder, const QDateTime& now, Retention retention)
+{
+    static const QRegularExpression name(QStringLiteral(R"(^\d{4}\.\d{2}\.\d{2}_\d{2}-\d{2}-\d{2}\.crvn$)"));
+    std::vector<CheckpointFile> files;
+    QDirIterator it(checkpointFolder, {QStringLiteral("*.crvn")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo info = it.nextFileInfo();
+        if (!name.match(info.fileName()).hasMatch())
+            continue;
+        const QDateTime moment = QDateTime::fromString(info.completeBaseName(), QStringLiteral("yyyy.MM.dd_HH-mm-ss"));
+        if (moment.isValid())
+            files.push_back({info.filePath(), moment});
+    }
+    if (files.size() <= 1)
+        return 0;
+    std::sort(files.begin(), files.end(),
+              [](const CheckpointFile& a, const CheckpointFile& b) { return a.moment > b.moment; });
+    const QDateTime cutoff = now.addDays(-retention.keepDays);
+    int older = 0;
+    int deleted = 0;
+    // The newest stays whatever the settings say: it is the copy just made.
+    for (std::size_t i = 1; i < files.size(); ++i) {
+        if (files[i].moment >= cutoff)
+            continue;
+        if (older < retention.keepOlder) {
+            ++older;
+            continue;
+        }
+        if (!QFile::remove(files[i].path))
+            continue;
+        ++deleted;
+        // The dated folders (day, month, year) go when they are left empty.
+        QDir folder = QFileInfo(files[i].path).dir();
+        for (int up = 0; up < 3 && folder.isEmpty(); ++up) {
+            const QString gone = folder.dirName();
+            if (!folder.cdUp() || !folder.rmdir(gone))
+                break;
+        }
+    }
+    return deleted;
+}
 
 Checkpoints::Checkpoints(Session& session, QObject* parent) : QObject(parent), session_(session) {}
 
@@ -53,6 +123,8 @@ QString Checkpoints::makeCheckpoint()
     const QString path = checkpointPath(paths::checkpointFolder(), session_.host().now());
     ensureFolder(QFileInfo(path).absolutePath());
     session_.saveCatalogFile(path, StreamRange::Tree);
+    // Only after the new copy is safely written; a failed save throws first.
+    pruneCheckpoints(paths::checkpointFolder(), session_.host().now(), retention());
     return path;
 }
 
@@ -70,6 +142,8 @@ void Checkpoints::saveUndoSnapshot()
     // A file left from an earlier run is replaced; the save itself is
     // atomic, so a failed save leaves the counter and the old file alone.
     session_.saveCatalogFile(path, StreamRange::Tree);
+    snapshotCodes_.resize(std::size_t(counter_));
+    snapshotCodes_.push_back(session_.accessCode());
     setCounter(counter_ + 1);
 }
 
@@ -77,7 +151,12 @@ void Checkpoints::undo()
 {
     if (counter_ <= 0)
         return;
-    session_.replaceCatalogWithFile(snapshotPath(paths::workFolder(), counter_));
+    // Read with the code it was written with: the snapshot is the program's
+    // own file, and the code in force may have changed since. It is read
+    // before anything is cleared; a failure keeps the counter.
+    const QString code = std::size_t(counter_) <= snapshotCodes_.size() ? snapshotCodes_[std::size_t(counter_ - 1)]
+                                                                        : session_.accessCode();
+    session_.replaceCatalogWithFileWithCode(snapshotPath(paths::workFolder(), counter_), code);
     setCounter(counter_ - 1);
 }
 
@@ -91,10 +170,15 @@ bool Checkpoints::restoreFromCheckpoint()
     const QStringList files = session_.host().chooseFilesToOpen(options);
     if (files.isEmpty())
         return false;
-    session_.replaceCatalogWithFile(files.first());
-    CatalogTree& tree = session_.catalog().tree();
-    tree.select(tree.firstRoot());
-    session_.showElement();
+    auto showFirst = [this] {
+        CatalogTree& tree = session_.catalog().tree();
+        tree.select(tree.firstRoot());
+        session_.showElement();
+    };
+    // A checkpoint written under another code arrives through the code
+    // prompt; until then the catalog stays as it is.
+    if (session_.replaceCatalogWithFile(files.first(), showFirst))
+        showFirst();
     return true;
 }
 

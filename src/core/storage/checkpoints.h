@@ -1,12 +1,14 @@
 // Checkpoints and undo snapshots: whole-catalog copies in the work folder.
-// Dated checkpoints are made after every open and whole save and on demand,
-// and are never deleted; numbered undo snapshots are made before each
-// destructive command and restored newest first by "Отмена".
+// Dated checkpoints are made after every open and whole save and on demand;
+// every one of the last days is kept, and a limited number of older ones.
+// Numbered undo snapshots are made before each destructive command and
+// restored newest first by "Отмена".
 #pragma once
 
 #include <QDateTime>
 #include <QObject>
 #include <QString>
+#include <vector>
 
 namespace corvane {
 
@@ -26,7 +28,25 @@ public:
     // ".../back_3_copy.crvn"
     static QString snapshotPath(const QString& workFolder, int number);
 
-    // Saves the whole catalog as a dated checkpoint; returns its path.
+    // How many checkpoints are kept: all of the last keepDays days, and of
+    // the older ones the newest keepOlder. The settings
+    // CORVANE_CHECKPOINT_DAYS and CORVANE_CHECKPOINT_KEEP (environment, else
+    // QSettings "checkpoints/days" and "checkpoints/keep"); 14 and 50 when
+    // unset or not a number of 0 or more.
+    struct Retention
+    {
+        int keepDays = 14;
+        int keepOlder = 50;
+    };
+    static Retention retention();
+    // Deletes the checkpoints in the folder that the retention no longer
+    // keeps, oldest first, and the dated folders left empty. Only files
+    // named like checkpoints are touched, and the newest is always kept.
+    // Returns how many were deleted.
+    static int pruneCheckpoints(const QString& checkpointFolder, const QDateTime& now, Retention retention);
+
+    // Saves the whole catalog as a dated checkpoint, then prunes the old
+    // ones; returns its path.
     QString makeCheckpoint();
     // "Создать контрольную точку": a checkpoint and the message that says so.
     void makeCheckpointAndTell();
@@ -50,6 +70,9 @@ private:
 
     Session& session_;
     int counter_ = 0;
+    // The access code each snapshot was written with (index: number - 1):
+    // the code may change between a snapshot and its undo.
+    std::vector<QString> snapshotCodes_;
 };
 
 } // namespace corvane

@@ -3,6 +3,8 @@
 // possible reallocation per byte, which dominated opening and saving.
 #include "run_length.h"
 
+#include "platform/error.h"
+
 #include <algorithm>
 #include <bit>
 #include <cstdint>
@@ -124,9 +126,11 @@ void RunLengthDecoder::feed(const char* data, qsizetype size, QByteArray& out)
     const char* const end = data + size;
     auto writeRun = [&](qsizetype count) {
         used = o - out.constData();
+        if (count > limit_ - used)
+            throw Error(QStringLiteral("поврежденный файл: распакованное содержимое превысило %1 байт").arg(limit_));
         const qsizetype needed = used + count + (end - in);
         if (needed > capacity) {
-            capacity = std::max(needed, capacity + capacity / 2);
+            capacity = std::max(needed, std::min<qsizetype>(capacity + capacity / 2, qsizetype(limit_)));
             out.resize(capacity);
             o = out.data() + used;
         }
@@ -187,11 +191,12 @@ QByteArray compressRunLength(const QByteArray& plain)
     return out;
 }
 
-QByteArray decompressRunLength(const QByteArray& packed)
+QByteArray decompressRunLength(const QByteArray& packed, qint64 limit)
 {
     QByteArray out;
     out.reserve(packed.size() + packed.size() / 2);
     RunLengthDecoder decoder;
+    decoder.setLimit(limit);
     decoder.feed(packed.constData(), packed.size(), out);
     return out;
 }

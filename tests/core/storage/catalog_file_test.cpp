@@ -240,3 +240,102 @@ TEST_F(SessionFileTest, DamagedOrMissingFileThrowsAndChangesNothing)
 }
 
 } // namespace
+
+namespace {
+
+// A run-length code that asks for far more content than any catalog holds:
+// one byte pair, then count bytes of 255, each worth 254 more copies.
+QByteArray runBomb(qsizetype countBytes, const QString& code)
+{
+    QByteArray packed("aa");
+    packed.append(QByteArray(countBytes, char(255)));
+    const CipherKey key(code.toUtf8());
+    for (qsizetype offset = 0; offset < packed.size(); offset += CipherKey::kSize)
+        key.apply(packed.data() + offset, std::min<qsizetype>(CipherKey::kSize, packed.size() - offset), offset);
+    return packed;
+}
+
+} // namespace
+
+TEST(CatalogFile, ADecompressionBombIsADamagedFileNotAnAllocation)
+{
+    // The decoder stops at its limit before it allocates for the run.
+    RunLengthDecoder decoder;
+    decoder.setLimit(1000);
+    QByteArray out;
+    const QByteArray packed = QByteArray("aa") + QByteArray(5, char(255));
+    EXPECT_THROW(decoder.feed(packed.constData(), packed.size(), out), Error);
+    EXPECT_LT(out.capacity(), 1100);
+    EXPECT_EQ(decompressRunLength(packed, 2000).size(), 1 + 255 + 254 * 4);
+
+    EXPECT_EQ(decodedSizeLimit(1000), 64 * 1000 + 64 * 1024 * 1024);
+
+    // 400 KB that would decode to about 100 MB: past 64 times the file plus
+    // 64 MB.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("бомба.crvn"));
+    writeBytes(path, runBomb(400'000, QStringLiteral("CRVN")));
+    try {
+        readCatalogFile(path, QStringLiteral("CRVN"));
+        ADD_FAILURE() << "the bomb was decoded";
+    } catch (const Error& error) {
+        EXPECT_TRUE(error.message().contains(path)) << error.message().toStdString();
+        EXPECT_TRUE(error.message().contains(QStringLiteral("поврежденный файл"))) << error.message().toStdString();
+    }
+
+    // In the session, the open is an error and the catalog stays.
+    ScriptedHost host;
+    Session session(host);
+    session.buildStartupCatalog();
+    const QString before = fixture::dumpCatalog(session.catalog());
+    EXPECT_THROW(session.openCatalogFile(path), Error);
+    EXPECT_EQ(fixture::dumpCatalog(session.catalog()), before);
+    EXPECT_EQ(host.codeRequests, 0);
+}
+
+TEST(CatalogFile, RunningOutOfMemoryWhileReadingIsAnError)
+{
+    // A content within the limit (about 60 MB from 300 KB), read with too
+    // little address space left for it: the allocation fails and must come
+    // back as a message, not end the program.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("большой.crvn"));
+    writeBytes(path, runBomb(240'000, QStringLiteral("CRVN")));
+
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        GTEST_SKIP() << "no /proc/self/statm";
+    const long pages = statm.readAll().split(' ').value(0).toLong();
+    struct rlimit saved
+    {
+    };
+    getrlimit(RLIMIT_AS, &saved);
+    struct rlimit limited = saved;
+    limited.rlim_cur = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + 24 * 1024 * 1024;
+    ScriptedHost host;
+    Session session(host);
+    session.buildStartupCatalog();
+    setrlimit(RLIMIT_AS, &limited);
+    QString message;
+    try {
+        session.openCatalogFile(path);
+    } catch (const Error& error) {
+        message = error.message();
+    }
+    setrlimit(RLIMIT_AS, &saved);
+    EXPECT_TRUE(message.contains(QStringLiteral("Недостаточно памяти"))) << message.toStdString();
+    EXPECT_TRUE(message.contains(path)) << message.toStdString();
+}
+
+TEST(CatalogFile, TooShortContentNamesBothSizesInClosedBrackets)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("пусто.crvn"));
+    writeBytes(path, QByteArray());
+    try {
+        readCatalogFile(path, QStringLiteral("CRVN"));
+        ADD_FAILURE() << "an empty file was read";
+    } catch (const Error& error) {
+        EXPECT_TRUE(error.message().endsWith(QStringLiteral("(0 байт из 24)"))) << error.message().toStdString();
+    }
+}

@@ -2,6 +2,7 @@
 #include "catalog/tree_editor.h"
 #include "platform/error.h"
 #include "platform/paths.h"
+#include "storage/catalog_file.h"
 #include "storage/catalog_lifecycle.h"
 #include "storage/checkpoints.h"
 #include "support/catalog_fixture.h"
@@ -11,6 +12,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <gtest/gtest.h>
 
 using namespace corvane;
@@ -259,11 +261,298 @@ TEST(CatalogLifecycle, AFileWithAnotherCodeArrivesThroughThePrompt)
     f.lifecycle.openFiles({a, secret});
     EXPECT_EQ(f.host.codeRequests, 1);
     EXPECT_EQ(f.names(), QStringLiteral("A .A-1 <Группа...>"));
-    f.tree.select(f.root()->nextSibling());
+    // The user clicks elsewhere before typing the code: the file still goes
+    // to the node made for it, and the user's selection stays.
+    TreeNode* clicked = f.root()->firstChild();
+    f.tree.select(clicked);
     EXPECT_FALSE(f.session.retryWithCode(QStringLiteral("не то")));
     EXPECT_EQ(f.host.codeRequests, 2);
     EXPECT_TRUE(f.session.retryWithCode(QStringLiteral("тайна")));
     EXPECT_EQ(f.names(), QStringLiteral("A .A-1 S .S-1"));
+    EXPECT_EQ(f.tree.selected(), clicked);
+    EXPECT_EQ(f.session.catalog().recordOf(clicked).name, QStringLiteral("A-1"));
+    EXPECT_EQ(f.session.accessCode(), QStringLiteral("тайна"));
+}
+
+TEST(CatalogLifecycle, ALateCodeForANodeThatIsGoneGraftsNothing)
+{
+    LifecycleFixture f;
+    const QString a = f.makeCatalogFile(QStringLiteral("a.crvn"), QStringLiteral("A"));
+    const QString secret = f.makeCatalogFile(QStringLiteral("s.crvn"), QStringLiteral("S"), QStringLiteral("тайна"));
+    f.lifecycle.openFiles({a, secret});
+    TreeNode* placeholder = f.root()->nextSibling();
+    ASSERT_NE(placeholder, nullptr);
+    f.tree.remove(placeholder);
+    // A node made now may well take the freed node's address.
+    f.build.group(nullptr, QStringLiteral("новая"));
+    const QString before = f.names();
+    EXPECT_FALSE(f.session.retryWithCode(QStringLiteral("тайна")));
+    EXPECT_EQ(f.names(), before);
+    ASSERT_EQ(f.host.warnings.size(), 1);
+    EXPECT_TRUE(f.host.warnings.first().contains(secret)) << f.host.warnings.first().toStdString();
+    EXPECT_TRUE(f.session.fileWaitingForCode().isEmpty());
+    EXPECT_TRUE(f.session.hasDefaultCode());
+}
+
+TEST(CatalogLifecycle, FilesWaitingForCodesAreAskedForOneAfterTheOther)
+{
+    LifecycleFixture f;
+    const QString s1 = f.makeCatalogFile(QStringLiteral("s1.crvn"), QStringLiteral("S1"), QStringLiteral("один"));
+    const QString s2 = f.makeCatalogFile(QStringLiteral("s2.crvn"), QStringLiteral("S2"), QStringLiteral("два"));
+    f.lifecycle.openFiles({s1, s2});
+    EXPECT_EQ(f.session.fileWaitingForCode(), s1);
+    EXPECT_EQ(f.names(), QStringLiteral("<Группа> <Группа...>"));
+    EXPECT_TRUE(f.session.retryWithCode(QStringLiteral("один")));
+    EXPECT_EQ(f.session.fileWaitingForCode(), s2);
+    EXPECT_TRUE(f.session.retryWithCode(QStringLiteral("два")));
+    EXPECT_EQ(f.names(), QStringLiteral("S1 .S1-1 S2 .S2-1"));
+    EXPECT_EQ(f.session.currentFileName(), Session::kNewFileName);
+    EXPECT_TRUE(f.session.catalog().isModified());
+}
+
+// Every way of opening a file: a cancelled code prompt leaves the program
+// exactly as it was, and a later "Сохранить все" writes where it would have
+// before (never over the file that was not opened).
+TEST(CatalogLifecycle, ACancelledCodePromptLeavesEverythingAsBefore)
+{
+    enum class Way { Attach, OpenNew, CommandLine };
+    struct Case
+    {
+        const char* name;
+        Way way;
+        bool notACatalog;
+    };
+    const Case cases[] = {
+        {"attach", Way::Attach, false},
+        {"open new", Way::OpenNew, false},
+        {"open new, text file", Way::OpenNew, true},
+        {"command line", Way::CommandLine, false},
+        {"command line, text file", Way::CommandLine, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LifecycleFixture f;
+        QString opened = f.makeCatalogFile(QStringLiteral("чужой.crvn"), QStringLiteral("Чужой"), QStringLiteral("?"));
+        if (c.notACatalog) {
+            QFile text(opened);
+            ASSERT_TRUE(text.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            text.write("These are my notes, kept in a file that happens to be called .crvn by mistake.\n");
+        }
+        QFile original(opened);
+        ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+        const QByteArray originalBytes = original.readAll();
+        original.close();
+
+        const QString mine = f.file(QStringLiteral("мой.crvn"));
+        if (c.way != Way::CommandLine) {
+            f.build.client(f.root(), QStringLiteral("мой клиент"));
+            f.session.setAccessCode(QStringLiteral("мой код"));
+            f.session.setCurrentFile(mine);
+            f.session.catalog().markModified();
+        }
+        const QString names = f.names();
+        const QString caption = f.session.caption();
+        const bool modified = f.session.catalog().isModified();
+        const QString code = f.session.accessCode();
+        const int checkpoints = f.checkpointsOnDisk();
+
+        switch (c.way) {
+        case Way::Attach:
+            f.lifecycle.openFiles({opened});
+            break;
+        case Way::OpenNew:
+            f.host.answers.enqueue(2); // do not save
+            f.host.filesToOpen.enqueue({opened});
+            f.lifecycle.openNewCatalog();
+            break;
+        case Way::CommandLine:
+            f.lifecycle.openCommandLineFile(opened);
+            break;
+        }
+        ASSERT_EQ(f.session.fileWaitingForCode(), opened);
+        // Nothing changes while the prompt is up ...
+        EXPECT_EQ(f.names(), names);
+        EXPECT_EQ(f.session.caption(), caption);
+        EXPECT_EQ(f.session.catalog().isModified(), modified);
+        EXPECT_EQ(f.session.accessCode(), code);
+        f.session.cancelCodePrompt();
+        // ... nor after it is cancelled.
+        EXPECT_EQ(f.names(), names);
+        EXPECT_EQ(f.session.caption(), caption);
+        EXPECT_EQ(f.session.catalog().isModified(), modified);
+        EXPECT_EQ(f.session.accessCode(), code);
+        EXPECT_EQ(f.checkpointsOnDisk(), checkpoints);
+
+        f.session.catalog().markModified();
+        f.host.filesToSave.enqueue(mine); // asked for when the catalog is "Новый"
+        f.lifecycle.saveAll();
+        ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+        EXPECT_EQ(original.readAll(), originalBytes);
+        EXPECT_TRUE(QFile::exists(mine));
+    }
+}
+
+TEST(CatalogLifecycle, ALateCodeFinishesTheOpenAsAnImmediateOneWould)
+{
+    struct Case
+    {
+        const char* name;
+        bool openNew;
+    };
+    for (const Case& c : {Case{"attach into a pristine catalog", false}, Case{"open new", true}}) {
+        SCOPED_TRACE(c.name);
+        LifecycleFixture f;
+        const QString secret =
+            f.makeCatalogFile(QStringLiteral("s.crvn"), QStringLiteral("S"), QStringLiteral("тайна"));
+        if (c.openNew) {
+            f.build.client(f.root(), QStringLiteral("старый"));
+            f.session.catalog().markModified();
+            f.host.answers.enqueue(1); // do not save
+            f.host.filesToOpen.enqueue({secret});
+            f.lifecycle.openNewCatalog();
+        } else {
+            f.lifecycle.openFiles({secret});
+        }
+        const int checkpoints = f.checkpointsOnDisk();
+        EXPECT_TRUE(f.session.retryWithCode(QStringLiteral("тайна")));
+        EXPECT_EQ(f.names(), QStringLiteral("S .S-1"));
+        EXPECT_EQ(f.session.currentFileName(), secret);
+        EXPECT_TRUE(f.session.catalog().isModified());
+        EXPECT_EQ(f.checkpointsOnDisk(), checkpoints + 1);
+        EXPECT_EQ(f.session.accessCode(), QStringLiteral("тайна"));
+    }
+}
+
+TEST(CatalogLifecycle, TheCodePromptSaysWhyItAsksAgain)
+{
+    LifecycleFixture f;
+    const QString secret = f.makeCatalogFile(QStringLiteral("s.crvn"), QStringLiteral("S"), QStringLiteral("тайна"));
+    QFile whole(secret);
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    const QByteArray bytes = whole.readAll();
+    whole.close();
+    const QString truncated = f.file(QStringLiteral("обрезанный.crvn"));
+    const QString text = f.file(QStringLiteral("заметки.crvn"));
+    for (const auto& [path, content] : {std::pair{truncated, bytes.left(bytes.size() / 2)},
+                                        std::pair{text, QByteArray(88, 'x').append("\r\nnotes\r\n")}}) {
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(content);
+    }
+    struct Case
+    {
+        const char* name;
+        QString path;
+        QString code;
+    };
+    const Case cases[] = {
+        {"wrong code", secret, QStringLiteral("не та")},
+        {"truncated catalog, right code", truncated, QStringLiteral("тайна")},
+        {"not a catalog", text, QStringLiteral("тайна")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int requests = f.host.codeRequests;
+        EXPECT_FALSE(f.session.openCatalogFile(c.path));
+        EXPECT_EQ(f.host.codeRequests, requests + 1);
+        EXPECT_TRUE(f.session.codePromptMessage().isEmpty());
+        EXPECT_FALSE(f.session.retryWithCode(c.code));
+        EXPECT_EQ(f.host.codeRequests, requests + 2);
+        EXPECT_EQ(f.session.codePromptMessage(),
+                  QStringLiteral("Неверный код доступа или файл не является каталогом Corvane"));
+        f.session.cancelCodePrompt();
+        EXPECT_TRUE(f.session.fileWaitingForCode().isEmpty());
+    }
+}
+
+TEST(CatalogLifecycle, UndoAcrossAChangeOfCodeReadsTheSnapshotWithItsOwnCode)
+{
+    LifecycleFixture f;
+    f.session.setAccessCode(QStringLiteral("старый"));
+    f.build.client(f.root(), QStringLiteral("Иванов"));
+    const QString before = f.names();
+    f.checkpoints.saveUndoSnapshot();
+    f.build.client(f.root(), QStringLiteral("Петров"));
+    f.session.setAccessCode(QStringLiteral("новый"));
+    f.checkpoints.saveUndoSnapshot();
+    f.build.client(f.root(), QStringLiteral("Сидоров"));
+    const QString withPetrov = QStringLiteral("<Группа> .Иванов .Петров");
+
+    f.checkpoints.undo();
+    EXPECT_EQ(f.names(), withPetrov);
+    f.checkpoints.undo();
+    EXPECT_EQ(f.names(), before);
+    EXPECT_EQ(f.host.codeRequests, 0);
+    EXPECT_EQ(f.session.accessCode(), QStringLiteral("новый"));
+    EXPECT_FALSE(f.checkpoints.canUndo());
+
+    // A snapshot that cannot be read costs neither the catalog nor the step.
+    f.checkpoints.saveUndoSnapshot();
+    f.build.client(f.root(), QStringLiteral("Сидоров"));
+    const QString now = f.names();
+    ASSERT_TRUE(QFile::remove(Checkpoints::snapshotPath(paths::workFolder(), 1)));
+    EXPECT_THROW(f.checkpoints.undo(), Error);
+    EXPECT_EQ(f.names(), now);
+    EXPECT_EQ(f.checkpoints.snapshotCount(), 1);
+}
+
+TEST(CatalogLifecycle, SavingAnAliasAloneSavesTheElementItStandsFor)
+{
+    LifecycleFixture f;
+    TreeNode* group = f.build.group(f.root(), QStringLiteral("Группа"));
+    TreeNode* client = f.build.client(group, QStringLiteral("Иванов"));
+    f.build.attach(client, 'N', QStringLiteral("заметка"), QByteArray("текст"));
+    TreeNode* alias = f.build.alias(f.root(), client);
+    f.tree.select(alias);
+    const QString path = f.file(QStringLiteral("алиас.crvn"));
+    f.host.filesToSave.enqueue(path);
+    f.lifecycle.saveCurrentElement();
+
+    LifecycleFixture other;
+    other.lifecycle.openFiles({path});
+    EXPECT_EQ(other.names(), QStringLiteral("Иванов"));
+    const Tos& record = other.session.catalog().recordOf(other.root());
+    EXPECT_EQ(record.kind, kind::Client);
+    ASSERT_NE(record.next, 0);
+    EXPECT_EQ(other.session.catalog().table()[record.next].name, QStringLiteral("заметка"));
+}
+
+TEST(CatalogLifecycle, AFileWithoutAnElementIsAnErrorAndChangesNothing)
+{
+    struct Case
+    {
+        const char* name;
+        QByteArray stream;
+    };
+    auto str = [](const QByteArray& bytes) {
+        QByteArray out(4, '\0');
+        qToLittleEndian<qint32>(qint32(bytes.size()), out.data());
+        return out + bytes;
+    };
+    QByteArray aliasOnly;
+    for (const char* item : {"S", "Иванов", "", "0", "77", "77", "0", "30.12.1899", "0", "-1", "#"})
+        aliasOnly += str(item);
+    const Case cases[] = {{"end marker only", str("#")}, {"a lone alias", aliasOnly}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LifecycleFixture f;
+        f.session.setCurrentFile(f.file(QStringLiteral("мой.crvn")));
+        const QString path = f.file(QStringLiteral("пустой.crvn"));
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(encodeCatalogFile(c.stream, f.session.accessCode(), 1));
+        out.close();
+        const QString names = f.names();
+        try {
+            f.lifecycle.openFiles({path});
+            ADD_FAILURE() << "a file without an element opened";
+        } catch (const Error& error) {
+            EXPECT_TRUE(error.message().contains(QStringLiteral("нет ни одного элемента")))
+                << error.message().toStdString();
+        }
+        EXPECT_EQ(f.names(), names);
+        EXPECT_EQ(f.session.currentFileName(), f.file(QStringLiteral("мой.crvn")));
+    }
 }
 
 TEST(CatalogLifecycle, AttachingKeepsTheCatalogAndUndoTakesItBack)
