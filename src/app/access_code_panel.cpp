@@ -3,6 +3,8 @@
 #include "dialog_buttons.h"
 
 #include "catalog/session.h"
+#include "platform/error.h"
+#include "platform/host.h"
 #include "code_field.h"
 
 #include <QApplication>
@@ -91,8 +93,14 @@ void AccessCodePanel::accept()
         {
             ~Restore() { QApplication::restoreOverrideCursor(); }
         } restore;
-        verdict = session_.changeAccessCode(activeCode_->text(), newCode_->text(), repeatedCode_->text(),
-                                            protect_->isChecked());
+        try {
+            verdict = session_.changeAccessCode(activeCode_->text(), newCode_->text(), repeatedCode_->text(),
+                                                protect_->isChecked());
+        } catch (const Error& error) {
+            // Too little memory for the key: the code in force stays.
+            session_.host().showError(error.message());
+            return;
+        }
     }
     switch (verdict) {
     case Session::CodeChange::ActiveCodeWrong:
