@@ -3,9 +3,9 @@
 #include "dialog_buttons.h"
 
 #include "catalog/session.h"
+#include "code_field.h"
 #include "platform/error.h"
 #include "platform/host.h"
-#include "code_field.h"
 
 #include <QApplication>
 #include <QCheckBox>

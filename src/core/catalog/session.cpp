@@ -18,8 +18,7 @@ const QString Session::kWrongCodeMessage =
     QStringLiteral("Неверный код доступа или файл не является каталогом Corvane");
 
 Session::Session(Host& host, QObject* parent)
-    : QObject(parent), host_(host), catalog_(host), currentFileName_(kNewFileName),
-      access_()
+    : QObject(parent), host_(host), catalog_(host), currentFileName_(kNewFileName), access_()
 {}
 
 QString Session::displayName(const QString& fileName)

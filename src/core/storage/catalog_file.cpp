@@ -102,9 +102,8 @@ std::shared_ptr<const ProtectedKey> keyFor(const protected_format::Header& heade
 
 // Reads a protected file whose header has been read; more() hands the rest
 // of the file piece by piece (an empty piece at the end).
-DecodedCatalogFile decodeProtected(const protected_format::Header& header, const CatalogAccess& access,
-                                   qint64 fileSize, const QString& path,
-                                   const std::function<qsizetype(char*, qsizetype)>& more)
+DecodedCatalogFile decodeProtected(const protected_format::Header& header, const CatalogAccess& access, qint64 fileSize,
+                                   const QString& path, const std::function<qsizetype(char*, qsizetype)>& more)
 {
     DecodedCatalogFile decoded;
     decoded.format = CatalogFormat::Protected;

@@ -154,9 +154,8 @@ void Checkpoints::undo()
     // Read with the code it was written with: the snapshot is the program's
     // own file, and the code in force may have changed since. It is read
     // before anything is cleared; a failure keeps the counter.
-    const CatalogAccess access = std::size_t(counter_) <= snapshotCodes_.size()
-                                     ? snapshotCodes_[std::size_t(counter_ - 1)]
-                                     : session_.access();
+    const CatalogAccess access =
+        std::size_t(counter_) <= snapshotCodes_.size() ? snapshotCodes_[std::size_t(counter_ - 1)] : session_.access();
     session_.replaceCatalogWithFileWithAccess(snapshotPath(paths::workFolder(), counter_), access);
     setCounter(counter_ - 1);
 }

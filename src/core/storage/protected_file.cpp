@@ -229,8 +229,8 @@ void encode(const QByteArray& plainPrefix, const QByteArray& plainSuffix, const 
         unsigned long long sealedSize = 0;
         // The header rides along with the first chunk: nothing in it can be
         // swapped for another file's without the content failing.
-        crypto_secretstream_xchacha20poly1305_push(&state, reinterpret_cast<unsigned char*>(sealed.data()),
-                                                   &sealedSize, reinterpret_cast<const unsigned char*>(data),
+        crypto_secretstream_xchacha20poly1305_push(&state, reinterpret_cast<unsigned char*>(sealed.data()), &sealedSize,
+                                                   reinterpret_cast<const unsigned char*>(data),
                                                    static_cast<unsigned long long>(size), first ? header : nullptr,
                                                    first ? kHeaderSize : 0, tag);
         first = false;
@@ -283,8 +283,8 @@ Decoder::Decoder(const Header& header, const ProtectedKey& key, qint64 decodedLi
     s.opened.resize(qsizetype(header.chunkSize));
     s.runLength.setLimit(decodedLimit);
     if (crypto_secretstream_xchacha20poly1305_init_pull(
-            &s.stream, reinterpret_cast<const unsigned char*>(header.raw.constData()) + kStreamHeaderAt,
-            key.bytes()) != 0)
+            &s.stream, reinterpret_cast<const unsigned char*>(header.raw.constData()) + kStreamHeaderAt, key.bytes()) !=
+        0)
         throw Error(damagedMessage(path));
 }
 

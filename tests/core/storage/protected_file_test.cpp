@@ -87,8 +87,8 @@ TEST(ProtectedFile, RoundTripsInBothFormatsAndEachReaderKnowsItsFormat)
     EXPECT_EQ(decodeCatalogFile(file, access).stream, stream);
 
     // Wrong codes: one letter's case, the default code, another key.
-    for (const CatalogAccess& wrong : {CatalogAccess::classic(QStringLiteral("тайна-2026!")), CatalogAccess(),
-                                       protectedAccess()}) {
+    for (const CatalogAccess& wrong :
+         {CatalogAccess::classic(QStringLiteral("тайна-2026!")), CatalogAccess(), protectedAccess()}) {
         const DecodedCatalogFile decoded = decodeCatalogFile(file, wrong);
         EXPECT_FALSE(decoded.codeMatches);
         EXPECT_TRUE(decoded.stream.isEmpty());
@@ -156,9 +156,8 @@ TEST(ProtectedFile, EveryDamageIsToldAsDamageAndChangesNothing)
         {"truncated at a chunk boundary", good.left(lastChunk)},
         {"truncated inside a chunk", good.left(good.size() - 5)},
         {"truncated inside the MAC", good.left(lastChunk + 10)},
-        {"two chunks swapped",
-         good.left(kHeader) + good.mid(kHeader + kSealedChunk, kSealedChunk) + good.mid(kHeader, kSealedChunk) +
-             good.mid(lastChunk)},
+        {"two chunks swapped", good.left(kHeader) + good.mid(kHeader + kSealedChunk, kSealedChunk) +
+                                   good.mid(kHeader, kSealedChunk) + good.mid(lastChunk)},
         {"a chunk appended", good + good.mid(kHeader, kSealedChunk)},
         {"a byte appended", good + '\0'},
         {"another file's final chunk appended", good + other.mid(kHeader)},
@@ -225,7 +224,7 @@ struct ProtectedFixture
     }
     QString file(const QString& name) const { return dir.filePath(name); }
     void addClient(const QString& name) { CatalogBuilder(session.catalog()).client(tree.firstRoot(), name); }
-    QString dump() const { return corvane::testing::dumpCatalog(session.catalog()); }
+    QString dump() const { return corvane::testing::dumpTree(session.catalog()); }
     // A catalog file with one client, classic or protected.
     QString makeFile(const QString& name, const QString& client, const CatalogAccess& access) const
     {
@@ -256,8 +255,7 @@ TEST(ProtectedFile, AClassicCatalogProtectedSavedAndOpenedAgain)
     EXPECT_EQ(f.session.changeAccessCode(QStringLiteral("не тот"), kCode, kCode, true),
               Session::CodeChange::ActiveCodeWrong);
     EXPECT_FALSE(f.session.isProtected());
-    EXPECT_EQ(f.session.changeAccessCode(QStringLiteral("старый"), kCode, kCode, true),
-              Session::CodeChange::Accepted);
+    EXPECT_EQ(f.session.changeAccessCode(QStringLiteral("старый"), kCode, kCode, true), Session::CodeChange::Accepted);
     EXPECT_TRUE(f.session.isProtected());
     EXPECT_TRUE(f.session.caption().contains(QStringLiteral("надёжная защита")));
     EXPECT_FALSE(f.session.catalog().isModified());
@@ -321,7 +319,7 @@ TEST(ProtectedFile, CheckpointsSnapshotsAndElementSavesOfAProtectedCatalogArePro
     const QString checkpoint = f.checkpoints.makeCheckpoint();
     f.addClient(QStringLiteral("Петров"));
     const QString element = f.file(QStringLiteral("element.crvn"));
-    f.session.saveCatalogFile(element, StreamRange::Element);
+    f.session.saveCatalogFile(element, StreamRange::Node);
 
     for (const QString& path : {Checkpoints::snapshotPath(paths::workFolder(), 1), checkpoint, element}) {
         SCOPED_TRACE(path.toStdString());
@@ -363,11 +361,11 @@ TEST(ProtectedFile, WhatReadingAFileDoesToTheCatalogsProtection)
         ProtectedFixture f;
         const CatalogAccess sessionAccess = c.sessionProtected ? protectedAccess() : CatalogAccess();
         const CatalogAccess fileAccess =
-            c.fileProtected ? CatalogAccess::protectedBy(sessionAccess.key() ? sessionAccess.key()
-                                                                             : ProtectedKey::derive(
-                                                                                   QStringLiteral("x"),
-                                                                                   defaultKdfLimits()))
-                            : CatalogAccess();
+            c.fileProtected
+                ? CatalogAccess::protectedBy(sessionAccess.key()
+                                                 ? sessionAccess.key()
+                                                 : ProtectedKey::derive(QStringLiteral("x"), defaultKdfLimits()))
+                : CatalogAccess();
         const QString path = f.makeFile(QStringLiteral("in.crvn"), QStringLiteral("Сидоров"), fileAccess);
         f.session.setAccess(sessionAccess);
         if (c.merged)
