@@ -129,6 +129,18 @@ DecodedCatalogFile decodeProtected(const protected_format::Header& header, const
     return decoded;
 }
 
+DecodedCatalogFile decodeClassic(const QByteArray& fileBytes, const QString& code)
+{
+    FileDecoder decoder(code, fileBytes.size());
+    std::vector<char> block(static_cast<std::size_t>(kBlockSize));
+    for (qsizetype offset = 0; offset < fileBytes.size(); offset += kBlockSize) {
+        const qsizetype size = std::min(kBlockSize, fileBytes.size() - offset);
+        std::memcpy(block.data(), fileBytes.constData() + offset, std::size_t(size));
+        decoder.feed(block.data(), size);
+    }
+    return decoder.finish();
+}
+
 } // namespace
 
 CatalogAccess::CatalogAccess() : code_(paths::defaultAccessCode()) {}
@@ -186,7 +198,7 @@ QByteArray encodeCatalogFile(const QByteArray& stream, const QString& code, qint
 DecodedCatalogFile decodeCatalogFile(const QByteArray& fileBytes, const CatalogAccess& access, const QString& path)
 {
     if (!protected_format::hasMagic(fileBytes.constData(), fileBytes.size()))
-        return decodeCatalogFile(fileBytes, access.code());
+        return decodeClassic(fileBytes, access.code());
     const protected_format::Header header =
         protected_format::parseHeader(fileBytes.constData(), fileBytes.size(), path);
     qsizetype offset = protected_format::kHeaderSize;
@@ -200,14 +212,7 @@ DecodedCatalogFile decodeCatalogFile(const QByteArray& fileBytes, const CatalogA
 
 DecodedCatalogFile decodeCatalogFile(const QByteArray& fileBytes, const QString& code)
 {
-    FileDecoder decoder(code, fileBytes.size());
-    std::vector<char> block(static_cast<std::size_t>(kBlockSize));
-    for (qsizetype offset = 0; offset < fileBytes.size(); offset += kBlockSize) {
-        const qsizetype size = std::min(kBlockSize, fileBytes.size() - offset);
-        std::memcpy(block.data(), fileBytes.constData() + offset, std::size_t(size));
-        decoder.feed(block.data(), size);
-    }
-    return decoder.finish();
+    return decodeCatalogFile(fileBytes, CatalogAccess::classic(code));
 }
 
 void writeCatalogFile(const QString& path, const QByteArray& stream, const QString& code, qint64 stamp)

@@ -57,7 +57,8 @@ QByteArray encodeCatalogFile(const QByteArray& stream, const QString& code, qint
 QByteArray encodeCatalogFile(const QByteArray& stream, const CatalogAccess& access, qint64 stamp);
 // Throws Error when the content is shorter than its trailer or would grow
 // past decodedSizeLimit().
-// Both formats. A protected file is read with the access's key when the
+// Both formats (a code alone derives the key of a protected file). A
+// protected file is read with the access's key when the
 // file was written with it (same salt and limits), else with a key derived
 // from the access's code; the default code never opens one.
 DecodedCatalogFile decodeCatalogFile(const QByteArray& fileBytes, const QString& code);
