@@ -111,7 +111,9 @@ DecodedCatalogFile decodeProtected(const protected_format::Header& header, const
     if (!decoded.key)
         return DecodedCatalogFile{false, {}, CatalogFormat::Protected, {}};
     protected_format::Decoder decoder(header, *decoded.key, decodedSizeLimit(fileSize), path);
-    std::vector<char> buffer(std::size_t(header.chunkSize) * 4);
+    // A few chunks per read, but no more than the file holds.
+    const qint64 rest = std::max<qint64>(fileSize - protected_format::kHeaderSize, 1);
+    std::vector<char> buffer(std::size_t(std::min<qint64>(qint64(header.chunkSize) * 4, rest)));
     for (;;) {
         const qsizetype size = more(buffer.data(), qsizetype(buffer.size()));
         if (size == 0)

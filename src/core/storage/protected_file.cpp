@@ -262,8 +262,9 @@ struct Decoder::State
     QByteArray headerBytes;
     QString path;
     quint32 chunkSize = 0;
-    QByteArray sealed; // one chunk as read, until it is whole
-    qsizetype sealedUsed = 0;
+    // One chunk as read, until it is whole. Grown as bytes come, so that a
+    // small file costs no chunk-sized buffers.
+    QByteArray sealed;
     QByteArray opened;
     bool first = true;
     bool finalSeen = false;
@@ -279,8 +280,6 @@ Decoder::Decoder(const Header& header, const ProtectedKey& key, qint64 decodedLi
     s.headerBytes = header.raw;
     s.path = path;
     s.chunkSize = header.chunkSize;
-    s.sealed.resize(qsizetype(header.chunkSize) + crypto_secretstream_xchacha20poly1305_ABYTES);
-    s.opened.resize(qsizetype(header.chunkSize));
     s.runLength.setLimit(decodedLimit);
     if (crypto_secretstream_xchacha20poly1305_init_pull(
             &s.stream, reinterpret_cast<const unsigned char*>(header.raw.constData()) + kStreamHeaderAt, key.bytes()) !=
@@ -297,18 +296,20 @@ void Decoder::pullChunk()
 {
     State& s = *state_;
     // Anything after the final chunk was appended by someone else.
-    if (s.finalSeen || s.sealedUsed < qsizetype(crypto_secretstream_xchacha20poly1305_ABYTES))
+    if (s.finalSeen || s.sealed.size() < qsizetype(crypto_secretstream_xchacha20poly1305_ABYTES))
         throw Error(damagedMessage(s.path));
+    s.opened.resize(s.sealed.size() - qsizetype(crypto_secretstream_xchacha20poly1305_ABYTES));
     unsigned long long openedSize = 0;
     unsigned char tag = 0;
     if (crypto_secretstream_xchacha20poly1305_pull(
             &s.stream, reinterpret_cast<unsigned char*>(s.opened.data()), &openedSize, &tag,
-            reinterpret_cast<const unsigned char*>(s.sealed.constData()), static_cast<unsigned long long>(s.sealedUsed),
+            reinterpret_cast<const unsigned char*>(s.sealed.constData()),
+            static_cast<unsigned long long>(s.sealed.size()),
             s.first ? reinterpret_cast<const unsigned char*>(s.headerBytes.constData()) : nullptr,
             s.first ? kHeaderSize : 0) != 0)
         throw Error(damagedMessage(s.path));
     s.first = false;
-    s.sealedUsed = 0;
+    s.sealed.resize(0); // keeps its capacity for the next chunk
     if (tag == crypto_secretstream_xchacha20poly1305_TAG_FINAL)
         s.finalSeen = true;
     else if (tag != crypto_secretstream_xchacha20poly1305_TAG_MESSAGE)
@@ -326,13 +327,12 @@ void Decoder::feed(const char* data, qsizetype size)
     while (size > 0) {
         if (s.finalSeen)
             throw Error(damagedMessage(s.path));
-        const qsizetype room = s.sealed.size() - s.sealedUsed;
-        const qsizetype take = std::min(room, size);
-        std::memcpy(s.sealed.data() + s.sealedUsed, data, std::size_t(take));
-        s.sealedUsed += take;
+        const qsizetype whole = qsizetype(s.chunkSize) + crypto_secretstream_xchacha20poly1305_ABYTES;
+        const qsizetype take = std::min(whole - s.sealed.size(), size);
+        s.sealed.append(data, take);
         data += take;
         size -= take;
-        if (s.sealedUsed == s.sealed.size())
+        if (s.sealed.size() == whole)
             pullChunk();
     }
 }
@@ -340,7 +340,7 @@ void Decoder::feed(const char* data, qsizetype size)
 QByteArray Decoder::finish()
 {
     State& s = *state_;
-    if (s.sealedUsed > 0)
+    if (!s.sealed.isEmpty())
         pullChunk();
     if (!s.finalSeen)
         throw Error(damagedMessage(s.path));

@@ -195,6 +195,39 @@ TEST(ProtectedFile, EveryDamageIsToldAsDamageAndChangesNothing)
     }
 }
 
+// Beyond the table: many random flips, cuts and insertions, each one told
+// as damage or (for a file no longer recognised) as a wrong code, never
+// read as content.
+TEST(ProtectedFile, RandomDamageIsNeverReadAsContent)
+{
+    const CatalogAccess access = protectedAccess();
+    const QByteArray good = encodeCatalogFile(noise(20'000), access, 7);
+    QRandomGenerator random(2026);
+    for (int round = 0; round < 400; ++round) {
+        QByteArray bytes = good;
+        const qsizetype at = random.bounded(bytes.size());
+        switch (round % 4) {
+        case 0:
+            bytes[at] = char(bytes[at] ^ (1 + random.bounded(255)));
+            break;
+        case 1:
+            bytes.truncate(at);
+            break;
+        case 2:
+            bytes.insert(at, char(random.bounded(256)));
+            break;
+        case 3:
+            bytes.remove(at, 1 + random.bounded(40));
+            break;
+        }
+        SCOPED_TRACE(round);
+        try {
+            EXPECT_FALSE(decodeCatalogFile(bytes, access).codeMatches);
+        } catch (const Error&) {
+        }
+    }
+}
+
 TEST(ProtectedFile, HeaderLimitsThatWouldExhaustTheMachineAreRefused)
 {
     EXPECT_TRUE(kdfLimitsAcceptable(defaultKdfLimits()));
