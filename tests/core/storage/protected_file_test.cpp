@@ -16,6 +16,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
@@ -288,9 +289,11 @@ TEST(ProtectedFile, AClassicCatalogProtectedSavedAndOpenedAgain)
     EXPECT_EQ(f.session.changeAccessCode(QStringLiteral("не тот"), kCode, kCode, true),
               Session::CodeChange::ActiveCodeWrong);
     EXPECT_FALSE(f.session.isProtected());
+    QSignalSpy captions(&f.session, &Session::captionChanged);
     EXPECT_EQ(f.session.changeAccessCode(QStringLiteral("старый"), kCode, kCode, true), Session::CodeChange::Accepted);
     EXPECT_TRUE(f.session.isProtected());
-    EXPECT_TRUE(f.session.caption().contains(QStringLiteral("надёжная защита")));
+    ASSERT_EQ(captions.count(), 1);
+    EXPECT_TRUE(captions.first().first().toString().contains(QStringLiteral("надёжная защита")));
     EXPECT_FALSE(f.session.catalog().isModified());
     const QString protectedPath = f.file(QStringLiteral("protected.crvn"));
     f.session.saveCatalogFile(protectedPath, StreamRange::Tree);
