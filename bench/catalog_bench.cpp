@@ -5,6 +5,7 @@
 #include "catalog/session.h"
 #include "storage/catalog_file.h"
 #include "storage/catalog_stream.h"
+#include "storage/protected_file.h"
 #include "support/catalog_fixture.h"
 #include "support/scripted_host.h"
 
@@ -20,6 +21,16 @@ namespace fixture = corvane::testing;
 namespace {
 
 const QString kCode = QStringLiteral("CRVN");
+const QString kProtectedCode = QStringLiteral("Тайна-2026!");
+
+// The protected twin of a prepared catalog: its key is derived once, with
+// the default limits.
+struct ProtectedCopy
+{
+    CatalogAccess access;
+    QByteArray file;
+    QString path;
+};
 
 // A generated catalog with its stream and file bytes, made once per size:
 // building 100,000 cards takes longer than the measurements themselves.
@@ -45,6 +56,21 @@ Prepared& prepared(int clients)
         slot->file = encodeCatalogFile(slot->stream, kCode, 1);
         slot->path = slot->dir.filePath(QStringLiteral("clients.crvn"));
         writeCatalogFile(slot->path, slot->stream, kCode, 1);
+    }
+    return *slot;
+}
+
+ProtectedCopy& protectedCopy(int clients)
+{
+    static std::map<int, std::unique_ptr<ProtectedCopy>> cache;
+    std::unique_ptr<ProtectedCopy>& slot = cache[clients];
+    if (!slot) {
+        Prepared& data = prepared(clients);
+        slot = std::make_unique<ProtectedCopy>();
+        slot->access = CatalogAccess::protectedBy(ProtectedKey::derive(kProtectedCode, defaultKdfLimits()));
+        slot->file = encodeCatalogFile(data.stream, slot->access, 1);
+        slot->path = data.dir.filePath(QStringLiteral("clients-protected.crvn"));
+        writeCatalogFile(slot->path, data.stream, slot->access, 1);
     }
     return *slot;
 }
@@ -189,6 +215,79 @@ void openSession(benchmark::State& state)
     reportSize(state, data);
 }
 
+// The protected format against the classic one above. The key is held
+// (derived once): these are the costs besides the key derivation, which
+// deriveKey measures on its own; openProtectedSession pays for both, as
+// opening a file with its code does.
+void encodeProtectedFile(benchmark::State& state)
+{
+    Prepared& data = prepared(int(state.range(0)));
+    ProtectedCopy& copy = protectedCopy(int(state.range(0)));
+    for (auto _ : state) {
+        QByteArray file = encodeCatalogFile(data.stream, copy.access, 1);
+        benchmark::DoNotOptimize(file.data());
+    }
+    state.SetBytesProcessed(state.iterations() * data.stream.size());
+    reportSize(state, data);
+}
+
+void decodeProtectedFile(benchmark::State& state)
+{
+    Prepared& data = prepared(int(state.range(0)));
+    ProtectedCopy& copy = protectedCopy(int(state.range(0)));
+    for (auto _ : state) {
+        DecodedCatalogFile decoded = decodeCatalogFile(copy.file, copy.access);
+        benchmark::DoNotOptimize(decoded.stream.data());
+    }
+    state.SetBytesProcessed(state.iterations() * data.stream.size());
+    reportSize(state, data);
+}
+
+void saveProtectedSession(benchmark::State& state)
+{
+    Prepared& data = prepared(int(state.range(0)));
+    ProtectedCopy& copy = protectedCopy(int(state.range(0)));
+    const QString path = data.dir.filePath(QStringLiteral("saved-protected.crvn"));
+    data.session->catalog().tree().select(data.session->catalog().tree().firstRoot());
+    data.session->setAccess(copy.access);
+    for (auto _ : state)
+        data.session->saveCatalogFile(path, StreamRange::Tree);
+    data.session->setAccessCode(kCode);
+    state.SetBytesProcessed(state.iterations() * data.stream.size());
+    reportSize(state, data);
+}
+
+void openProtectedSession(benchmark::State& state)
+{
+    Prepared& data = prepared(int(state.range(0)));
+    ProtectedCopy& copy = protectedCopy(int(state.range(0)));
+    fixture::ScriptedHost host;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto session = std::make_unique<Session>(host);
+        session->buildStartupCatalog();
+        session->setAccessCode(kProtectedCode);
+        state.ResumeTiming();
+        if (!session->openCatalogFile(copy.path))
+            state.SkipWithError("the access code did not fit");
+        state.PauseTiming();
+        session.reset();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(state.iterations() * data.stream.size());
+    reportSize(state, data);
+}
+
+void deriveKey(benchmark::State& state)
+{
+    for (auto _ : state) {
+        auto key = ProtectedKey::derive(kProtectedCode, defaultKdfLimits());
+        benchmark::DoNotOptimize(key.get());
+    }
+    state.counters["ops"] = double(defaultKdfLimits().opsLimit);
+    state.counters["MiB"] = double(defaultKdfLimits().memLimit >> 20);
+}
+
 // 10,000 clients are measured as often as the library likes; 100,000 a few
 // times, so a run of the whole program stays within a minute or two.
 void sizes(benchmark::internal::Benchmark* bench)
@@ -212,6 +311,15 @@ BENCHMARK(saveSession)->Apply(sizes)->Arg(10'000);
 BENCHMARK(saveSession)->Apply(sizes)->Arg(100'000)->Iterations(3);
 BENCHMARK(openSession)->Apply(sizes)->Arg(10'000);
 BENCHMARK(openSession)->Apply(sizes)->Arg(100'000)->Iterations(3);
+BENCHMARK(encodeProtectedFile)->Apply(sizes)->Arg(10'000);
+BENCHMARK(encodeProtectedFile)->Apply(sizes)->Arg(100'000)->Iterations(3);
+BENCHMARK(decodeProtectedFile)->Apply(sizes)->Arg(10'000);
+BENCHMARK(decodeProtectedFile)->Apply(sizes)->Arg(100'000)->Iterations(3);
+BENCHMARK(saveProtectedSession)->Apply(sizes)->Arg(10'000);
+BENCHMARK(saveProtectedSession)->Apply(sizes)->Arg(100'000)->Iterations(3);
+BENCHMARK(openProtectedSession)->Apply(sizes)->Arg(10'000)->Iterations(3);
+BENCHMARK(openProtectedSession)->Apply(sizes)->Arg(100'000)->Iterations(3);
+BENCHMARK(deriveKey)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 int main(int argc, char** argv)
 {

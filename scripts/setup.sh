@@ -10,6 +10,7 @@ corvane_packages=(
     build-essential cmake pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libgl-dev libvulkan-dev
     libgtest-dev libgmock-dev googletest libbenchmark-dev
+    libsodium-dev
     xvfb xauth
 )
 

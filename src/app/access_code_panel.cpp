@@ -4,9 +4,14 @@
 
 #include "catalog/session.h"
 #include "code_field.h"
+#include "platform/error.h"
+#include "platform/host.h"
 
+#include <QApplication>
+#include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -25,6 +30,17 @@ AccessCodePanel::AccessCodePanel(Session& session, QWidget* parent) : QWidget(pa
     repeatedCode_ =
         addCodeField(fields, 6, QStringLiteral("LabeledEdit11"), QStringLiteral("Новый шифр (повторный ввод)"), this);
 
+    protect_ = new QCheckBox(QStringLiteral("Надёжная защита (не открывается другими программами)"), this);
+    protect_->setObjectName(QStringLiteral("protectedFormatCheck"));
+    protect_->setAccessibleName(protect_->text());
+    auto* explanation = new QLabel(
+        QStringLiteral("Обычный шифр скрывает данные только от беглого взгляда: подобрать его к файлу нетрудно, "
+                       "поэтому для паспортных данных, адресов и телефонов выберите надёжную защиту, а её код "
+                       "запомните: забытый код не восстановит никто."),
+        this);
+    explanation->setObjectName(QStringLiteral("protectionExplanation"));
+    explanation->setWordWrap(true);
+
     const DialogButtons dialog = DialogButtons::make(this, QStringLiteral("okButton"), QStringLiteral("cancelButton"));
     QPushButton* ok = dialog.ok;
     QPushButton* cancel = dialog.cancel;
@@ -34,6 +50,8 @@ AccessCodePanel::AccessCodePanel(Session& session, QWidget* parent) : QWidget(pa
     layout->setContentsMargins(16, 12, 16, 12);
     layout->setSpacing(16);
     layout->addLayout(fields);
+    layout->addWidget(protect_);
+    layout->addWidget(explanation);
     layout->addLayout(buttons);
 
     for (QLineEdit* field : {activeCode_, newCode_, repeatedCode_})
@@ -48,6 +66,7 @@ void AccessCodePanel::prepare()
     for (QLineEdit* field : {activeCode_, newCode_, repeatedCode_})
         setFieldColour(field, Qt::white);
     activeCode_->setEnabled(!session_.hasDefaultCode());
+    protect_->setChecked(session_.isProtected());
 }
 
 QColor AccessCodePanel::fieldColour(const QLineEdit* field)
@@ -65,7 +84,25 @@ void AccessCodePanel::setFieldColour(QLineEdit* field, const QColor& colour)
 
 void AccessCodePanel::accept()
 {
-    switch (session_.changeAccessCode(activeCode_->text(), newCode_->text(), repeatedCode_->text())) {
+    Session::CodeChange verdict = Session::CodeChange::Accepted;
+    {
+        // A protected catalog's code is checked and a new key derived: about
+        // half a second each.
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        struct Restore
+        {
+            ~Restore() { QApplication::restoreOverrideCursor(); }
+        } restore;
+        try {
+            verdict = session_.changeAccessCode(activeCode_->text(), newCode_->text(), repeatedCode_->text(),
+                                                protect_->isChecked());
+        } catch (const Error& error) {
+            // Too little memory for the key: the code in force stays.
+            session_.host().showError(error.message());
+            return;
+        }
+    }
+    switch (verdict) {
     case Session::CodeChange::ActiveCodeWrong:
         setFieldColour(activeCode_, Qt::red);
         activeCode_->setFocus();
@@ -76,6 +113,8 @@ void AccessCodePanel::accept()
         newCode_->setFocus();
         return;
     case Session::CodeChange::Accepted:
+        for (QLineEdit* field : {activeCode_, newCode_, repeatedCode_})
+            field->clear();
         emit finished();
         return;
     }

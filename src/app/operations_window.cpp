@@ -13,6 +13,7 @@
 #include "shared_opacity_bar.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QEventLoop>
 #include <QHideEvent>
 #include <QKeyEvent>
@@ -253,12 +254,18 @@ void OperationsWindow::retryWithCode(const QString& code)
 {
     codePrompt_->hide();
     close();
+    // A protected file derives its key from the code: about half a second.
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QString failure;
     try {
         // A wrong code brings the prompt back through the host.
         session_.retryWithCode(code);
     } catch (const Error& error) {
-        emit commandFailed(error.message());
+        failure = error.message();
     }
+    QApplication::restoreOverrideCursor();
+    if (!failure.isEmpty())
+        emit commandFailed(failure);
 }
 
 } // namespace corvane

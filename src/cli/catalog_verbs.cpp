@@ -7,6 +7,7 @@
 #include "platform/paths.h"
 #include "storage/catalog_file.h"
 #include "storage/catalog_json.h"
+#include "storage/protected_file.h"
 
 #include <cstdio>
 #include <new>
@@ -43,13 +44,35 @@ int runDump(const Arguments& args)
     return Success;
 }
 
+// Sets the access a catalog is written with. A protected catalog needs a
+// code of the user's: returns false (and says why) when there is none.
+bool setWrittenAccess(Session& session, const QString& code, bool protect)
+{
+    if (!protect) {
+        session.setAccessCode(code);
+        return true;
+    }
+    if (code.isEmpty() || code == paths::defaultAccessCode()) {
+        printError(QStringLiteral("надёжная защита требует собственного кода доступа"));
+        return false;
+    }
+    session.setAccess(CatalogAccess::protectedBy(ProtectedKey::derive(code, defaultKdfLimits())));
+    return true;
+}
+
 int runNew(const Arguments& args)
 {
     if (args.positional.size() != 1)
         return Usage;
     CliHost host;
     Session session(host);
-    session.setAccessCode(args.value(QStringLiteral("--code")));
+    try {
+        if (!setWrittenAccess(session, args.value(QStringLiteral("--code")), args.has(QStringLiteral("--protect"))))
+            return Usage;
+    } catch (const Error& error) {
+        printError(error.message());
+        return BadFile;
+    }
     session.newEmptyCatalog();
     try {
         session.saveCatalogFile(args.positional[0], StreamRange::Tree);
@@ -62,15 +85,21 @@ int runNew(const Arguments& args)
 
 int runRekey(const Arguments& args)
 {
-    if (args.positional.size() != 2 || !args.has(QStringLiteral("--code")) || !args.has(QStringLiteral("--new-code")))
+    const bool protect = args.has(QStringLiteral("--protect"));
+    const bool classic = args.has(QStringLiteral("--classic"));
+    if (args.positional.size() != 2 || !args.has(QStringLiteral("--code")) || !args.has(QStringLiteral("--new-code")) ||
+        (protect && classic))
         return Usage;
     CliHost host;
     Session session(host);
     const int status = openCatalog(session, args.positional[0], args.value(QStringLiteral("--code")));
     if (status != Success)
         return status;
-    session.setAccessCode(args.value(QStringLiteral("--new-code")));
     try {
+        // Without either flag the copy keeps the format of the file read.
+        if (!setWrittenAccess(session, args.value(QStringLiteral("--new-code")),
+                              protect || (!classic && session.isProtected())))
+            return Usage;
         session.saveCatalogFile(args.positional[1], StreamRange::Tree);
     } catch (const Error& error) {
         printError(error.message());
@@ -86,8 +115,12 @@ std::vector<Verb> catalogVerbs()
     const QString code = QStringLiteral("--code");
     return {
         {"dump", "FILE [--code CODE]", {code}, {}, runDump},
-        {"new", "FILE [--code CODE]", {code}, {}, runNew},
-        {"rekey", "FILE OUT --code OLD --new-code NEW", {code, QStringLiteral("--new-code")}, {}, runRekey},
+        {"new", "FILE [--code CODE] [--protect]", {code}, {QStringLiteral("--protect")}, runNew},
+        {"rekey",
+         "FILE OUT --code OLD --new-code NEW [--protect | --classic]",
+         {code, QStringLiteral("--new-code")},
+         {QStringLiteral("--protect"), QStringLiteral("--classic")},
+         runRekey},
     };
 }
 

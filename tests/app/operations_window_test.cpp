@@ -14,6 +14,7 @@
 #include "window_opacity.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -280,6 +281,45 @@ TEST_F(OperationsWindowTest, AccessCodeDialogWithACodeOfTheUsersInForce)
     EXPECT_EQ(session.accessCode(), paths::defaultAccessCode());
     EXPECT_FALSE(operations->isVisible());
     EXPECT_FALSE(session.catalog().isModified());
+}
+
+TEST_F(OperationsWindowTest, ProtectedFormatChoiceFollowsTheCatalogAndLeavesNoCodeBehind)
+{
+    operations->showAccessCodeDialog();
+    auto* protect = child<QCheckBox>(QStringLiteral("protectedFormatCheck"));
+    EXPECT_FALSE(protect->isChecked());
+    EXPECT_FALSE(protect->accessibleName().isEmpty());
+    EXPECT_FALSE(child<QLabel>(QStringLiteral("protectionExplanation"))->text().isEmpty());
+
+    type(field("LabeledEdit10"), QStringLiteral("Тайна-2026!"));
+    type(field("LabeledEdit11"), QStringLiteral("Тайна-2026!"));
+    QTest::mouseClick(protect, Qt::LeftButton, {}, QPoint(4, protect->height() / 2));
+    ASSERT_TRUE(protect->isChecked());
+    clickOk(QStringLiteral("Panel15"));
+    EXPECT_TRUE(session.isProtected());
+    EXPECT_FALSE(operations->isVisible());
+    for (const char* name : {"LabeledEdit9", "LabeledEdit10", "LabeledEdit11"})
+        EXPECT_TRUE(field(name)->text().isEmpty()) << name;
+    EXPECT_TRUE(session.caption().contains(QStringLiteral("надёжная защита")));
+
+    // Shown again for the protected catalog: the choice is set, and the
+    // active code is checked against the key.
+    operations->showAccessCodeDialog();
+    EXPECT_TRUE(protect->isChecked());
+    EXPECT_TRUE(field("LabeledEdit9")->isEnabled());
+    QTest::mouseClick(protect, Qt::LeftButton, {}, QPoint(4, protect->height() / 2));
+    type(field("LabeledEdit9"), QStringLiteral("Тайна-2026"));
+    clickOk(QStringLiteral("Panel15"));
+    EXPECT_TRUE(isRed("LabeledEdit9"));
+    EXPECT_TRUE(session.isProtected());
+    type(field("LabeledEdit9"), QStringLiteral("!"));
+    type(field("LabeledEdit10"), QStringLiteral("abc"));
+    type(field("LabeledEdit11"), QStringLiteral("abc"));
+    clickOk(QStringLiteral("Panel15"));
+    EXPECT_FALSE(session.isProtected());
+    EXPECT_EQ(session.accessCode(), QStringLiteral("abc"));
+    operations->showAccessCodeDialog();
+    EXPECT_FALSE(protect->isChecked());
 }
 
 TEST_F(OperationsWindowTest, TransparencyBarsShareOneAlphaButMoveOnlyTheirOwnWindow)

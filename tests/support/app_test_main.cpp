@@ -8,6 +8,10 @@
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Keys of protected catalogs are derived with the smallest limits: the
+    // format and its checks are under test here, not the cost of Argon2id.
+    qputenv("CORVANE_KDF_OPS", "1");
+    qputenv("CORVANE_KDF_MEMORY_MB", "1");
     QTemporaryDir home;
     corvane::testing::useOwnHome(home);
     QApplication app(argc, argv);

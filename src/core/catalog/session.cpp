@@ -5,6 +5,7 @@
 #include "platform/host.h"
 #include "platform/paths.h"
 #include "storage/catalog_file.h"
+#include "storage/protected_file.h"
 
 #include <QFileInfo>
 #include <new>
@@ -17,8 +18,7 @@ const QString Session::kWrongCodeMessage =
     QStringLiteral("Неверный код доступа или файл не является каталогом Corvane");
 
 Session::Session(Host& host, QObject* parent)
-    : QObject(parent), host_(host), catalog_(host), currentFileName_(kNewFileName),
-      accessCode_(paths::defaultAccessCode())
+    : QObject(parent), host_(host), catalog_(host), currentFileName_(kNewFileName), access_()
 {}
 
 QString Session::displayName(const QString& fileName)
@@ -31,7 +31,10 @@ QString Session::displayName(const QString& fileName)
 
 QString Session::caption() const
 {
-    return kProgramTitle + QStringLiteral(" (") + displayName(currentFileName_) + QLatin1Char(')');
+    QString text = kProgramTitle + QStringLiteral(" (") + displayName(currentFileName_) + QLatin1Char(')');
+    if (isProtected())
+        text += QStringLiteral(" — надёжная защита");
+    return text;
 }
 
 void Session::setCurrentFile(const QString& name)
@@ -123,36 +126,66 @@ bool Session::openCommandLineFile(const QString& path, std::function<void()> lat
 
 void Session::setAccessCode(const QString& code)
 {
-    accessCode_ = code.isEmpty() ? paths::defaultAccessCode() : code;
+    setAccess(CatalogAccess::classic(code));
+}
+
+void Session::setAccess(CatalogAccess access)
+{
+    const bool wasProtected = isProtected();
+    access_ = std::move(access);
+    if (wasProtected != isProtected())
+        emit captionChanged(caption());
 }
 
 bool Session::hasDefaultCode() const
 {
-    return accessCode_ == paths::defaultAccessCode();
+    return !isProtected() && access_.code() == paths::defaultAccessCode();
+}
+
+bool Session::isCurrentCode(const QString& code) const
+{
+    if (!isProtected())
+        return code == access_.code();
+    const ProtectedKey& key = *access_.key();
+    return ProtectedKey::derive(code, key.salt(), key.limits())->sameKeyAs(key);
 }
 
 Session::CodeChange Session::changeAccessCode(const QString& activeCode, const QString& newCode,
-                                              const QString& repeatedCode)
+                                              const QString& repeatedCode, bool protect)
 {
-    if (!hasDefaultCode() && activeCode != accessCode_)
+    if (!hasDefaultCode() && !isCurrentCode(activeCode))
         return CodeChange::ActiveCodeWrong;
     if (newCode != repeatedCode)
         return CodeChange::NewCodesDiffer;
-    setAccessCode(newCode);
+    // Without a code of the user's there is nothing to derive a key from.
+    if (protect && !newCode.isEmpty() && newCode != paths::defaultAccessCode())
+        setAccess(CatalogAccess::protectedBy(ProtectedKey::derive(newCode, defaultKdfLimits())));
+    else
+        setAccessCode(newCode);
     return CodeChange::Accepted;
+}
+
+void Session::adoptAccessOf(const DecodedCatalogFile& decoded, bool wholeCatalog, const QString& classicCode)
+{
+    if (decoded.format == CatalogFormat::Protected) {
+        if (wholeCatalog || !isProtected())
+            setAccess(CatalogAccess::protectedBy(decoded.key));
+    } else if (wholeCatalog || !isProtected()) {
+        setAccessCode(classicCode);
+    }
 }
 
 void Session::saveCatalogFile(const QString& path, StreamRange range)
 {
     ControlsLiveOff off(*this);
     const QByteArray stream = writeCatalogStreamForFile(catalog_, range);
-    writeCatalogFile(path, stream, accessCode_, catalog_.newElementId());
+    writeCatalogFile(path, stream, access_, catalog_.newElementId());
 }
 
-DecodedCatalogFile Session::readFile(const QString& path, const QString& code)
+DecodedCatalogFile Session::readFile(const QString& path, const CatalogAccess& access)
 {
     try {
-        return readCatalogFile(path, code);
+        return readCatalogFile(path, access);
     } catch (const std::bad_alloc&) {
         throw Error(QStringLiteral("Недостаточно памяти, чтобы прочитать файл \"%1\"").arg(path));
     }
@@ -161,20 +194,27 @@ DecodedCatalogFile Session::readFile(const QString& path, const QString& code)
 bool Session::openCatalogFile(const QString& path, std::function<void()> later, std::function<void()> givenUp)
 {
     ControlsLiveOff off(*this);
-    const DecodedCatalogFile decoded = readFile(path, accessCode_);
+    const DecodedCatalogFile decoded = readFile(path, access_);
     if (!decoded.codeMatches) {
         const TreeNode* target = catalog_.tree().selected();
         waitForCode({path, target ? target->serial() : 0, std::move(later), std::move(givenUp)});
         return false;
     }
+    const bool whole = catalog_.tree().nodeCount() <= 1;
     graftDecoded(path, decoded);
+    adoptAccessOf(decoded, whole, access_.code());
     return true;
 }
 
 void Session::openCatalogFileWithCode(const QString& path, const QString& code)
 {
+    openCatalogFileWithAccess(path, CatalogAccess::classic(code));
+}
+
+void Session::openCatalogFileWithAccess(const QString& path, const CatalogAccess& access)
+{
     ControlsLiveOff off(*this);
-    const DecodedCatalogFile decoded = readFile(path, code.isEmpty() ? paths::defaultAccessCode() : code);
+    const DecodedCatalogFile decoded = readFile(path, access);
     if (!decoded.codeMatches)
         throw Error(QStringLiteral("Файл \"%1\" не читается кодом, которым он был записан").arg(path));
     graftDecoded(path, decoded);
@@ -215,19 +255,25 @@ void Session::replaceWithDecoded(const QString& path, const DecodedCatalogFile& 
 bool Session::replaceCatalogWithFile(const QString& path, std::function<void()> later)
 {
     ControlsLiveOff off(*this);
-    const DecodedCatalogFile decoded = readFile(path, accessCode_);
+    const DecodedCatalogFile decoded = readFile(path, access_);
     if (!decoded.codeMatches) {
         waitForCode({path, 0, std::move(later), {}});
         return false;
     }
     replaceWithDecoded(path, decoded);
+    adoptAccessOf(decoded, true, access_.code());
     return true;
 }
 
 void Session::replaceCatalogWithFileWithCode(const QString& path, const QString& code)
 {
+    replaceCatalogWithFileWithAccess(path, CatalogAccess::classic(code));
+}
+
+void Session::replaceCatalogWithFileWithAccess(const QString& path, const CatalogAccess& access)
+{
     ControlsLiveOff off(*this);
-    const DecodedCatalogFile decoded = readFile(path, code.isEmpty() ? paths::defaultAccessCode() : code);
+    const DecodedCatalogFile decoded = readFile(path, access);
     if (!decoded.codeMatches)
         throw Error(QStringLiteral("Файл \"%1\" не читается кодом, которым он был записан").arg(path));
     replaceWithDecoded(path, decoded);
@@ -265,7 +311,7 @@ bool Session::retryWithCode(const QString& given)
     {
         ControlsLiveOff off(*this);
         try {
-            decoded = readFile(waiting_.front().path, code);
+            decoded = readFile(waiting_.front().path, CatalogAccess::classic(code));
         } catch (const Error&) {
             // The file went away or was damaged meanwhile: it is given up.
             cancelCodePrompt();
@@ -287,6 +333,7 @@ bool Session::retryWithCode(const QString& given)
     } next{*this};
 
     CatalogTree& tree = catalog_.tree();
+    bool whole = true;
     if (waiting.node == 0) {
         ControlsLiveOff off(*this);
         replaceWithDecoded(waiting.path, decoded);
@@ -303,6 +350,7 @@ bool Session::retryWithCode(const QString& given)
         TreeNode* selected = tree.selected();
         const quint64 selectedSerial = selected ? selected->serial() : 0;
         tree.select(target);
+        whole = tree.nodeCount() <= 1;
         {
             ControlsLiveOff off(*this);
             try {
@@ -318,7 +366,7 @@ bool Session::retryWithCode(const QString& given)
             tree.select(node);
         showElement();
     }
-    setAccessCode(given);
+    adoptAccessOf(decoded, whole, given);
     if (waiting.later)
         waiting.later();
     return true;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "catalog.h"
+#include "storage/catalog_file.h"
 #include "storage/catalog_stream.h"
 
 #include <QObject>
@@ -16,7 +17,6 @@
 namespace corvane {
 
 class Host;
-struct DecodedCatalogFile;
 
 class Session : public QObject
 {
@@ -67,15 +67,30 @@ public:
     bool openCommandLineFile(const QString& path, std::function<void()> later = {});
 
     // --- access code ---------------------------------------------------
-    const QString& accessCode() const { return accessCode_; }
-    // An empty code means the default code.
+    // The classic code in force; for a protected catalog the default code
+    // (its own code is not kept, only the key derived from it).
+    const QString& accessCode() const { return access_.code(); }
+    const CatalogAccess& access() const { return access_; }
+    bool isProtected() const { return access_.isProtected(); }
+    // An empty code means the default code. The catalog is written classic.
     void setAccessCode(const QString& code);
+    // The key held so far is let go of (and wiped once no undo snapshot
+    // needs it any more).
+    void setAccess(CatalogAccess access);
+    // No code of the user's is in force.
     bool hasDefaultCode() const;
+    // Whether code is the code in force; for a protected catalog the key is
+    // derived again and compared in constant time.
+    bool isCurrentCode(const QString& code) const;
 
     enum class CodeChange { Accepted, ActiveCodeWrong, NewCodesDiffer };
     // The access code dialog's "Ok": checks the active code (only asked for
     // when a code of the user's is in force) and the repeated new code.
-    CodeChange changeAccessCode(const QString& activeCode, const QString& newCode, const QString& repeatedCode);
+    // With protect, a non-empty new code is turned into a key with a fresh
+    // salt and the catalog is written protected from then on; an empty new
+    // code always means the classic default code.
+    CodeChange changeAccessCode(const QString& activeCode, const QString& newCode, const QString& repeatedCode,
+                                bool protect = false);
 
     // --- files ---------------------------------------------------------
     // Writes the range around the selected node into a catalog file with
@@ -93,6 +108,7 @@ public:
     // Reads a file of the program's own (a template, an undo snapshot) with
     // the code it was written with; any other outcome is an Error.
     void openCatalogFileWithCode(const QString& path, const QString& code);
+    void openCatalogFileWithAccess(const QString& path, const CatalogAccess& access);
     // A new empty catalog with the file's content on its root (undo, restoring
     // a checkpoint, opening a catalog in place of the current one). The file
     // is read before anything is cleared, and a damaged file leaves the
@@ -102,6 +118,7 @@ public:
     bool replaceCatalogWithFile(const QString& path, std::function<void()> later = {});
     // The same for a file of the program's own, read with its code.
     void replaceCatalogWithFileWithCode(const QString& path, const QString& code);
+    void replaceCatalogWithFileWithAccess(const QString& path, const CatalogAccess& access);
 
     // The file the code prompt asks for, empty when none.
     QString fileWaitingForCode() const;
@@ -134,7 +151,12 @@ private:
         std::function<void()> givenUp;
     };
 
-    DecodedCatalogFile readFile(const QString& path, const QString& code);
+    DecodedCatalogFile readFile(const QString& path, const CatalogAccess& access);
+    // After a file of the user's was read: a protected file makes the
+    // catalog protected with its key; a file that became the whole catalog
+    // brings its format (and a classic one the code that opened it); a
+    // file merged into a larger catalog never turns protection off.
+    void adoptAccessOf(const DecodedCatalogFile& decoded, bool wholeCatalog, const QString& classicCode);
     void graftDecoded(const QString& path, const DecodedCatalogFile& decoded);
     void replaceWithDecoded(const QString& path, const DecodedCatalogFile& decoded);
     void waitForCode(WaitingFile waiting);
@@ -143,7 +165,7 @@ private:
     Host& host_;
     Catalog catalog_;
     QString currentFileName_;
-    QString accessCode_;
+    CatalogAccess access_;
     std::deque<WaitingFile> waiting_;
     QString codePromptMessage_;
     QString elementStatus_;

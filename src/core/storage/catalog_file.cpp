@@ -1,15 +1,18 @@
 // The container of catalog files: run-length code and cipher over the
-// stream with its trailer, written atomically.
+// stream with its trailer, written atomically; or the protected container.
 #include "catalog_file.h"
 
 #include "cipher.h"
 #include "platform/error.h"
+#include "platform/paths.h"
+#include "protected_file.h"
 #include "run_length.h"
 
 #include <QFile>
 #include <QSaveFile>
 #include <QtEndian>
 #include <cstring>
+#include <functional>
 #include <new>
 #include <vector>
 
@@ -73,19 +76,111 @@ private:
     qint64 offset_ = 0;
 };
 
+QByteArray trailerBytes(qint64 stamp)
+{
+    QByteArray trailer(8, '\0'); // reserved
+    const QByteArray stampPart = stampBytes(stamp);
+    trailer.append(stampPart);
+    trailer.append(stampPart);
+    return trailer;
+}
+
+// The key a protected file is read with, or none when the access cannot
+// open it. A key already held is used without deriving again when the file
+// was written with it.
+std::shared_ptr<const ProtectedKey> keyFor(const protected_format::Header& header, const CatalogAccess& access)
+{
+    std::shared_ptr<const ProtectedKey> key = access.key();
+    if (!key || !key->derivedWith(header.salt, header.limits)) {
+        // Protected catalogs always have a code of the user's.
+        if (access.code() == paths::defaultAccessCode())
+            return nullptr;
+        key = ProtectedKey::derive(access.code(), header.salt, header.limits);
+    }
+    return protected_format::keyFits(header, *key) ? key : nullptr;
+}
+
+// Reads a protected file whose header has been read; more() hands the rest
+// of the file piece by piece (an empty piece at the end).
+DecodedCatalogFile decodeProtected(const protected_format::Header& header, const CatalogAccess& access, qint64 fileSize,
+                                   const QString& path, const std::function<qsizetype(char*, qsizetype)>& more)
+{
+    DecodedCatalogFile decoded;
+    decoded.format = CatalogFormat::Protected;
+    decoded.key = keyFor(header, access);
+    if (!decoded.key)
+        return DecodedCatalogFile{false, {}, CatalogFormat::Protected, {}};
+    protected_format::Decoder decoder(header, *decoded.key, decodedSizeLimit(fileSize), path);
+    // A few chunks per read, but no more than the file holds.
+    const qint64 rest = std::max<qint64>(fileSize - protected_format::kHeaderSize, 1);
+    std::vector<char> buffer(std::size_t(std::min<qint64>(qint64(header.chunkSize) * 4, rest)));
+    for (;;) {
+        const qsizetype size = more(buffer.data(), qsizetype(buffer.size()));
+        if (size == 0)
+            break;
+        decoder.feed(buffer.data(), size);
+    }
+    QByteArray plain = decoder.finish();
+    // Authenticated content always carries its trailer.
+    if (plain.size() < kTrailerSize ||
+        std::memcmp(plain.constData() + plain.size() - 16, plain.constData() + plain.size() - 8, 8) != 0)
+        throw Error(protected_format::damagedMessage(path));
+    plain.truncate(plain.size() - kTrailerSize);
+    decoded.codeMatches = true;
+    decoded.stream = std::move(plain);
+    return decoded;
+}
+
+DecodedCatalogFile decodeClassic(const QByteArray& fileBytes, const QString& code)
+{
+    FileDecoder decoder(code, fileBytes.size());
+    std::vector<char> block(static_cast<std::size_t>(kBlockSize));
+    for (qsizetype offset = 0; offset < fileBytes.size(); offset += kBlockSize) {
+        const qsizetype size = std::min(kBlockSize, fileBytes.size() - offset);
+        std::memcpy(block.data(), fileBytes.constData() + offset, std::size_t(size));
+        decoder.feed(block.data(), size);
+    }
+    return decoder.finish();
+}
+
 } // namespace
+
+CatalogAccess::CatalogAccess() : code_(paths::defaultAccessCode()) {}
+
+CatalogAccess CatalogAccess::classic(const QString& code)
+{
+    CatalogAccess access;
+    if (!code.isEmpty())
+        access.code_ = code;
+    return access;
+}
+
+CatalogAccess CatalogAccess::protectedBy(std::shared_ptr<const ProtectedKey> key)
+{
+    CatalogAccess access;
+    access.key_ = std::move(key);
+    return access;
+}
 
 qint64 decodedSizeLimit(qint64 fileSize)
 {
     return 64 * fileSize + 64 * 1024 * 1024;
 }
 
+QByteArray encodeCatalogFile(const QByteArray& stream, const CatalogAccess& access, qint64 stamp)
+{
+    if (!access.isProtected())
+        return encodeCatalogFile(stream, access.code(), stamp);
+    QByteArray bytes;
+    bytes.reserve(stream.size() + stream.size() / 64 + 4096);
+    protected_format::encode(stream, trailerBytes(stamp), *access.key(),
+                             [&bytes](const char* data, qsizetype size) { bytes.append(data, size); });
+    return bytes;
+}
+
 QByteArray encodeCatalogFile(const QByteArray& stream, const QString& code, qint64 stamp)
 {
-    QByteArray trailer(8, '\0'); // reserved
-    const QByteArray stampPart = stampBytes(stamp);
-    trailer.append(stampPart);
-    trailer.append(stampPart);
+    const QByteArray trailer = trailerBytes(stamp);
 
     // The stream and its trailer are compressed as one content without
     // copying the stream first. The run-length state runs across the blocks;
@@ -102,25 +197,50 @@ QByteArray encodeCatalogFile(const QByteArray& stream, const QString& code, qint
     return packed;
 }
 
+DecodedCatalogFile decodeCatalogFile(const QByteArray& fileBytes, const CatalogAccess& access, const QString& path)
+{
+    if (!protected_format::hasMagic(fileBytes.constData(), fileBytes.size()))
+        return decodeClassic(fileBytes, access.code());
+    const protected_format::Header header =
+        protected_format::parseHeader(fileBytes.constData(), fileBytes.size(), path);
+    qsizetype offset = protected_format::kHeaderSize;
+    return decodeProtected(header, access, fileBytes.size(), path, [&](char* buffer, qsizetype room) {
+        const qsizetype size = std::min(room, fileBytes.size() - offset);
+        std::memcpy(buffer, fileBytes.constData() + offset, std::size_t(size));
+        offset += size;
+        return size;
+    });
+}
+
 DecodedCatalogFile decodeCatalogFile(const QByteArray& fileBytes, const QString& code)
 {
-    FileDecoder decoder(code, fileBytes.size());
-    std::vector<char> block(static_cast<std::size_t>(kBlockSize));
-    for (qsizetype offset = 0; offset < fileBytes.size(); offset += kBlockSize) {
-        const qsizetype size = std::min(kBlockSize, fileBytes.size() - offset);
-        std::memcpy(block.data(), fileBytes.constData() + offset, std::size_t(size));
-        decoder.feed(block.data(), size);
-    }
-    return decoder.finish();
+    return decodeCatalogFile(fileBytes, CatalogAccess::classic(code));
 }
 
 void writeCatalogFile(const QString& path, const QByteArray& stream, const QString& code, qint64 stamp)
 {
-    const QByteArray bytes = encodeCatalogFile(stream, code, stamp);
+    writeCatalogFile(path, stream, CatalogAccess::classic(code), stamp);
+}
+
+void writeCatalogFile(const QString& path, const QByteArray& stream, const CatalogAccess& access, qint64 stamp)
+{
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         throw Error(QStringLiteral("Не удалось записать файл \"%1\": %2").arg(path, file.errorString()));
-    if (file.write(bytes) != bytes.size()) {
+    bool written = true;
+    auto put = [&](const char* data, qsizetype size) {
+        if (written && file.write(data, size) != size)
+            written = false;
+    };
+    if (access.isProtected()) {
+        // Chunk by chunk: the sealed content is never held whole next to
+        // the stream.
+        protected_format::encode(stream, trailerBytes(stamp), *access.key(), put);
+    } else {
+        const QByteArray bytes = encodeCatalogFile(stream, access.code(), stamp);
+        put(bytes.constData(), bytes.size());
+    }
+    if (!written) {
         const QString reason = file.errorString();
         file.cancelWriting();
         throw Error(QStringLiteral("Не удалось записать файл \"%1\": %2").arg(path, reason));
@@ -129,14 +249,50 @@ void writeCatalogFile(const QString& path, const QByteArray& stream, const QStri
         throw Error(QStringLiteral("Не удалось записать файл \"%1\": %2").arg(path, file.errorString()));
 }
 
+CatalogFormat catalogFileFormat(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw Error(QStringLiteral("Не удалось открыть файл \"%1\": %2").arg(path, file.errorString()));
+    const QByteArray head = file.read(protected_format::kMagicSize);
+    return protected_format::hasMagic(head.constData(), head.size()) ? CatalogFormat::Protected
+                                                                     : CatalogFormat::Classic;
+}
+
 DecodedCatalogFile readCatalogFile(const QString& path, const QString& code)
+{
+    return readCatalogFile(path, CatalogAccess::classic(code));
+}
+
+DecodedCatalogFile readCatalogFile(const QString& path, const CatalogAccess& access)
 {
     QFile file(path);
     if (!file.exists())
         throw Error(QStringLiteral("Файл \"%1\" не найден").arg(path));
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         throw Error(QStringLiteral("Не удалось открыть файл \"%1\": %2").arg(path, file.errorString()));
+    auto readSome = [&](char* buffer, qsizetype room) {
+        const qint64 size = file.read(buffer, room);
+        if (size < 0)
+            throw Error(QStringLiteral("Не удалось прочитать файл \"%1\": %2").arg(path, file.errorString()));
+        return qsizetype(size);
+    };
     try {
+        char head[protected_format::kHeaderSize];
+        qsizetype got = 0;
+        while (got < protected_format::kHeaderSize) {
+            const qsizetype size = readSome(head + got, protected_format::kHeaderSize - got);
+            if (size == 0)
+                break;
+            got += size;
+        }
+        if (protected_format::hasMagic(head, got)) {
+            const protected_format::Header header = protected_format::parseHeader(head, got, path);
+            return decodeProtected(header, access, file.size(), path, readSome);
+        }
+        if (!file.seek(0))
+            throw Error(QStringLiteral("Не удалось прочитать файл \"%1\": %2").arg(path, file.errorString()));
+        const QString& code = access.code();
         FileDecoder decoder(code, file.size());
         // A hundred key periods per read: few system calls, and the buffer
         // stays in the cache while it is deciphered and decompressed.

@@ -143,7 +143,7 @@ void Checkpoints::saveUndoSnapshot()
     // atomic, so a failed save leaves the counter and the old file alone.
     session_.saveCatalogFile(path, StreamRange::Tree);
     snapshotCodes_.resize(std::size_t(counter_));
-    snapshotCodes_.push_back(session_.accessCode());
+    snapshotCodes_.push_back(session_.access());
     setCounter(counter_ + 1);
 }
 
@@ -154,9 +154,9 @@ void Checkpoints::undo()
     // Read with the code it was written with: the snapshot is the program's
     // own file, and the code in force may have changed since. It is read
     // before anything is cleared; a failure keeps the counter.
-    const QString code = std::size_t(counter_) <= snapshotCodes_.size() ? snapshotCodes_[std::size_t(counter_ - 1)]
-                                                                        : session_.accessCode();
-    session_.replaceCatalogWithFileWithCode(snapshotPath(paths::workFolder(), counter_), code);
+    const CatalogAccess access =
+        std::size_t(counter_) <= snapshotCodes_.size() ? snapshotCodes_[std::size_t(counter_ - 1)] : session_.access();
+    session_.replaceCatalogWithFileWithAccess(snapshotPath(paths::workFolder(), counter_), access);
     setCounter(counter_ - 1);
 }
 

@@ -5,6 +5,8 @@
 // restored newest first by "Отмена".
 #pragma once
 
+#include "catalog_file.h"
+
 #include <QDateTime>
 #include <QObject>
 #include <QString>
@@ -70,9 +72,10 @@ private:
 
     Session& session_;
     int counter_ = 0;
-    // The access code each snapshot was written with (index: number - 1):
-    // the code may change between a snapshot and its undo.
-    std::vector<QString> snapshotCodes_;
+    // The access each snapshot was written with (index: number - 1): the
+    // code may change between a snapshot and its undo. A protected one
+    // holds the key, never the code.
+    std::vector<CatalogAccess> snapshotCodes_;
 };
 
 } // namespace corvane
