@@ -8,6 +8,7 @@
 
 #include <QStringDecoder>
 #include <algorithm>
+#include <cstring>
 #include <unordered_map>
 
 namespace corvane {
@@ -90,6 +91,63 @@ std::vector<DumpNode> layOut(const std::vector<StreamEntry>& entries)
             nodes[m].removed = true;
     }
     return nodes;
+}
+
+// Strict UTF-8 (no overlong forms, no surrogates, nothing past U+10FFFF),
+// as the decoder takes it; false as well for a leading byte-order mark,
+// which the decoder would drop.
+bool isPlainUtf8(const QByteArray& bytes)
+{
+    const auto* at = reinterpret_cast<const unsigned char*>(bytes.constData());
+    const auto* const end = at + bytes.size();
+    if (bytes.size() >= 3 && at[0] == 0xEF && at[1] == 0xBB && at[2] == 0xBF)
+        return false;
+    while (at != end) {
+        // Plain ASCII eight bytes at a time.
+        while (end - at >= 8) {
+            quint64 word;
+            std::memcpy(&word, at, 8);
+            if (word & 0x8080808080808080ULL)
+                break;
+            at += 8;
+        }
+        if (at == end)
+            break;
+        const unsigned char lead = *at;
+        if (lead < 0x80) {
+            ++at;
+            continue;
+        }
+        int more;
+        unsigned char low = 0x80, high = 0xBF;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            more = 1;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            more = 2;
+            if (lead == 0xE0)
+                low = 0xA0;
+            else if (lead == 0xED)
+                high = 0x9F;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            more = 3;
+            if (lead == 0xF0)
+                low = 0x90;
+            else if (lead == 0xF4)
+                high = 0x8F;
+        } else {
+            return false;
+        }
+        if (end - at <= more)
+            return false;
+        if (at[1] < low || at[1] > high)
+            return false;
+        for (int i = 2; i <= more; ++i) {
+            if ((at[i] & 0xC0) != 0x80)
+                return false;
+        }
+        at += more + 1;
+    }
+    return true;
 }
 
 class JsonWriter
@@ -199,12 +257,23 @@ public:
             out_.append('"');
             out_.append(payload.toBase64());
             out_.append('"');
-            QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-            const QString text = decoder.decode(payload);
-            if (!decoder.hasError()) {
+            if (isPlainUtf8(payload)) {
+                // Valid UTF-8 goes out as it is: decoding and encoding it
+                // again would give the same bytes at twice the cost.
                 raw(",\n");
                 key(depth, "payload_text");
-                string(text);
+                escaped(payload);
+            } else if (!payload.startsWith("\xEF\xBB\xBF")) {
+                // not UTF-8: no text of it
+            } else {
+                // A leading byte-order mark is dropped by the decoder.
+                QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+                const QString text = decoder.decode(payload);
+                if (!decoder.hasError()) {
+                    raw(",\n");
+                    key(depth, "payload_text");
+                    string(text);
+                }
             }
         }
         raw(",\n");
