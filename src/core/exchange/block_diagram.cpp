@@ -55,12 +55,13 @@ QString ancestorCells(const TreeNode* node, const TreeNode* root)
     return cells;
 }
 
-// Copies the installed pictures into folder; returns the ones not found.
-QStringList copyPictures(const QString& folder)
+// Copies the pictures into folder; returns the ones not found.
+QStringList copyPictures(const QString& from, const QString& folder)
 {
     QStringList missing;
     for (const QString& picture : BlockDiagram::kPictures) {
-        const QString source = paths::dataFile(QStringLiteral("files/") + picture);
+        const QString source =
+            from.isEmpty() ? paths::dataFile(QStringLiteral("files/") + picture) : QDir(from).filePath(picture);
         QFile in(source);
         if (source.isEmpty() || !in.open(QIODevice::ReadOnly)) {
             missing << picture;
@@ -99,7 +100,7 @@ QStringList BlockDiagram::write(const Catalog& catalog, const TreeNode* root, co
             deepest = std::max(deepest, CatalogTree::level(n));
     }
 
-    const QStringList missing = copyPictures(QFileInfo(path).absolutePath());
+    const QStringList missing = copyPictures(options.picturesFolder, QFileInfo(path).absolutePath());
 
     page.add(QStringLiteral("<h2> ") + html::escape(options.name) + QStringLiteral("</h2><hr> "));
     page.add(QStringLiteral("<table cellspacing=0 ><tr > <th colspan=%1><table width=100% border=1 cellspacing=0><tr > "

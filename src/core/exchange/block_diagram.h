@@ -29,6 +29,8 @@ public:
         QString name;
         // Leave out clients that have no children.
         bool groupsOnly = false;
+        // Where the line pictures are taken from; the installed ones when empty.
+        QString picturesFolder;
     };
 
     // The name offered for the diagram of record.
