@@ -57,19 +57,25 @@ if(NOT element EQUAL -1)
     message(FATAL_ERROR "the hostile name became an element:\n${dom}")
 endif()
 
-# A template with its attachments: every picture the page shows exists.
+# A template with its attachments: every picture points into the page's
+# folder, which holds a file for each.
 file(GLOB templates "${TEMPLATES}/sb_*.crvn")
 list(GET templates 0 template)
 run(report "${template}" "${WORK}/template.htm" --branch --attachments)
 render("${WORK}/template.htm" dom)
 string(REGEX MATCHALL "<img src=\"[^\"]*\"" pictures "${dom}")
+list(REMOVE_DUPLICATES pictures)
+list(LENGTH pictures shown)
 foreach(picture ${pictures})
-    string(REGEX REPLACE "<img src=\"([^\"]*)\"" "\\1" source "${picture}")
-    string(REGEX REPLACE "%20" " " source "${source}")
-    if(NOT source MATCHES "^file:" AND NOT EXISTS "${WORK}/${source}")
-        message(FATAL_ERROR "broken picture ${source} in the template's report")
+    if(NOT picture MATCHES "^<img src=\"template_htm_files/")
+        message(FATAL_ERROR "a picture outside the report's folder: ${picture}")
     endif()
 endforeach()
+file(GLOB written "${WORK}/template_htm_files/*")
+list(LENGTH written files)
+if(files LESS shown)
+    message(FATAL_ERROR "${shown} pictures shown, ${files} files written")
+endif()
 
 # The diagram: the boxes in tree order, its four pictures beside it.
 run(report "${WORK}/people.crvn" "${WORK}/diagram.htm" --diagram --name Scheme)
