@@ -31,9 +31,9 @@ private:
     void accept();
 
     Session& session_;
-    QLineEdit* name_;        // LabeledEdit15
-    QButtonGroup* include_;  // RadioGroup11
-    quint64 node_ = 0;       // the serial of the node opened for
+    QLineEdit* name_;       // LabeledEdit15
+    QButtonGroup* include_; // RadioGroup11
+    quint64 node_ = 0;      // the serial of the node opened for
 };
 
 } // namespace corvane

@@ -16,6 +16,9 @@ constexpr int kMemberCountField = 86;
 // The caption of field number (1 to 85, or kMemberCountField); empty for
 // any other number.
 const char* captionUtf8(int number);
-inline QString caption(int number) { return QString::fromUtf8(captionUtf8(number)); }
+inline QString caption(int number)
+{
+    return QString::fromUtf8(captionUtf8(number));
+}
 
 } // namespace corvane::card_fields

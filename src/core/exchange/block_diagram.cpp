@@ -115,10 +115,10 @@ QStringList BlockDiagram::write(const Catalog& catalog, const TreeNode* root, co
         const Tos& record = catalog.recordOf(n);
         const QString cell = record.kind == kind::Client ? QStringLiteral("td") : QStringLiteral("th");
         const int span = deepest - CatalogTree::level(n) + 1;
-        page.add(QStringLiteral("<tr > ") + ancestors + (isLastChild(n) ? kLastBranch : kBranch) +
-                 QStringLiteral("<td colspan=%1><table width=100% border=1 cellspacing=0><tr > <%2 >").arg(span).arg(cell) +
-                 html::escape(record.name) + QStringLiteral("</%1></tr></table></td>").arg(cell) +
-                 QStringLiteral("</tr>"));
+        page.add(
+            QStringLiteral("<tr > ") + ancestors + (isLastChild(n) ? kLastBranch : kBranch) +
+            QStringLiteral("<td colspan=%1><table width=100% border=1 cellspacing=0><tr > <%2 >").arg(span).arg(cell) +
+            html::escape(record.name) + QStringLiteral("</%1></tr></table></td>").arg(cell) + QStringLiteral("</tr>"));
     }
     page.add(QStringLiteral("</table>"));
     page.writeEnd();

@@ -39,8 +39,7 @@ public:
     // Writes the diagram of root into the page at path and copies the
     // pictures beside it. Returns the pictures that were not found. Throws
     // Error when a file cannot be written; the page is then left as it was.
-    static QStringList write(const Catalog& catalog, const TreeNode* root, const Options& options,
-                             const QString& path);
+    static QStringList write(const Catalog& catalog, const TreeNode* root, const Options& options, const QString& path);
     // "Ok" of the parameter panel: the diagram in the work folder
     // (report_27.htm), opened through the host's shell; returns its path.
     static QString run(const Catalog& catalog, const TreeNode* root, const Options& options);

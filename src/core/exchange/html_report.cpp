@@ -146,7 +146,9 @@ void Writer::linkSection(const Tos& a)
     if (!target)
         return;
     QByteArray bytes;
-    auto line = [&bytes](const QString& text) { bytes += html::pageBytes(text) + "\r\n"; };
+    auto line = [&bytes](const QString& text) {
+        bytes += html::pageBytes(text) + "\r\n";
+    };
     line(ReportPage::headLine(page_.title()));
     line(QStringLiteral("<BODY>"));
     line(QStringLiteral("<h3> ") + html::escape(target->name) + QStringLiteral(" </h3>"));

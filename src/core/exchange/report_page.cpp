@@ -44,8 +44,8 @@ void ReportPage::writeHead()
     if (!file_->open(QIODevice::WriteOnly)) {
         const QString reason = fileErrorText(*file_);
         file_.reset();
-        throw Error(QStringLiteral("Не удалось записать отчет \"%1\": %2")
-                        .arg(QDir::toNativeSeparators(path_), reason));
+        throw Error(
+            QStringLiteral("Не удалось записать отчет \"%1\": %2").arg(QDir::toNativeSeparators(path_), reason));
     }
     add(headLine(title_));
     add(QStringLiteral("<BODY>"));
@@ -71,8 +71,8 @@ void ReportPage::writeEnd()
     const QString reason = committed ? QString() : fileErrorText(*file_);
     file_.reset();
     if (!committed)
-        throw Error(QStringLiteral("Не удалось записать отчет \"%1\": %2")
-                        .arg(QDir::toNativeSeparators(path_), reason));
+        throw Error(
+            QStringLiteral("Не удалось записать отчет \"%1\": %2").arg(QDir::toNativeSeparators(path_), reason));
 }
 
 QString ReportPage::reserveName(const QString& name, const QString& extension)

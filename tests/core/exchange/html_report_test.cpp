@@ -69,9 +69,9 @@ struct ReportFixture : ::testing::Test
     ReportFixture()
     {
         department = build.group(nullptr, QStringLiteral("Отдел продаж"));
-        build.record(department).payload =
-            card({{1, QStringLiteral("не показывается у группы")}, {73, QStringLiteral("Отдел продаж и сбыта")},
-                  {81, QStringLiteral("+7 495 000-00-00")}});
+        build.record(department).payload = card({{1, QStringLiteral("не показывается у группы")},
+                                                 {73, QStringLiteral("Отдел продаж и сбыта")},
+                                                 {81, QStringLiteral("+7 495 000-00-00")}});
         ivanov = build.client(department, QStringLiteral("Иванов Иван"));
         build.record(ivanov).payload = card({{1, QStringLiteral("Иванов")},
                                              {7, QStringLiteral("+7 900 123-45-67")},
@@ -104,11 +104,10 @@ struct ReportFixture : ::testing::Test
         const int lost = attach(ivanov, kind::Link, QStringLiteral("Потерянная ссылка"), QByteArray());
         catalog.table()[lost].refId = 999999;
         const int event = attach(ivanov, kind::Event, QStringLiteral("Встреча"), "Обсудить договор\r\n");
-        catalog.table()[event].value =
-            Regional::toValue(QDateTime(QDate(2024, 3, 5), QTime(14, 30, 0)));
+        catalog.table()[event].value = Regional::toValue(QDateTime(QDate(2024, 3, 5), QTime(14, 30, 0)));
         attach(ivanov, kind::Parameter, QStringLiteral("Давление"),
-               ParameterAttachment::payload({QStringLiteral("120"), QStringLiteral("90"), QStringLiteral("140"),
-                                             QString(), QString()}));
+               ParameterAttachment::payload(
+                   {QStringLiteral("120"), QStringLiteral("90"), QStringLiteral("140"), QString(), QString()}));
         attach(ivanov, kind::Work, QStringLiteral("Ремонт"),
                PlannedWork::payload({0, QStringLiteral("01.02.2024"), QStringLiteral("10.02.2024"),
                                      QStringLiteral("Заменить окна"), QString()}));
@@ -133,7 +132,8 @@ struct GoldenCase
 };
 
 class GoldenPages : public ReportFixture, public ::testing::WithParamInterface<GoldenCase>
-{};
+{
+};
 
 // The pages are compared line by line against files read in the code page;
 // a mismatch names the first line that differs.
@@ -195,7 +195,8 @@ TEST_F(ReportFixture, CatalogTextNeverBecomesMarkup)
 {
     const QString hostile = QStringLiteral("<img src=x onerror=alert(1)>");
     build.record(ivanov).name = hostile;
-    build.record(ivanov).payload = card({{1, QStringLiteral("<script>alert(2)</script>")}, {2, QStringLiteral("A & B \"C\"")}});
+    build.record(ivanov).payload =
+        card({{1, QStringLiteral("<script>alert(2)</script>")}, {2, QStringLiteral("A & B \"C\"")}});
     attach(ivanov, kind::Note, QStringLiteral("<b>Заметка</b>"), "Иванов <ivanov@mail.ru>");
     attach(ivanov, kind::ExternalLink, QStringLiteral("Сайт"), "javascript:alert(3)");
     attach(ivanov, kind::ExternalLink, QStringLiteral("Поиск"), "http://x.ru/?a=1&b=\"2\"");
@@ -268,12 +269,15 @@ TEST_F(ReportFixture, AKindPlugsItsLinesInThroughTheRegistry)
 {
     const ReportKind* before = report_lines::find(kind::Attribute);
     const ReportKind saved = before ? *before : ReportKind{};
-    report_lines::registerKind(kind::Attribute,
-                               {[](const Tos& r) { return QStringList{QStringLiteral("признак ") + r.name, "<x>"}; },
-                                nullptr, nullptr});
+    report_lines::registerKind(kind::Attribute, {[](const Tos& r) {
+                                                     return QStringList{QStringLiteral("признак ") + r.name, "<x>"};
+                                                 },
+                                                 nullptr, nullptr});
     report_lines::registerKind(kind::Pass, {[](const Tos&) { return QStringList{QStringLiteral("пропуск")}; },
                                             [](const Tos&) { return QByteArray("photo"); },
-                                            [](const Tos&) { return QStringList{QStringLiteral("вход 10:00")}; }});
+                                            [](const Tos&) {
+                                                return QStringList{QStringLiteral("вход 10:00")};
+                                            }});
     attach(ivanov, kind::Attribute, QStringLiteral("Цвет"), QByteArray());
     attach(ivanov, kind::Pass, QStringLiteral("Пропуск"), QByteArray(), QStringLiteral(".jpg"));
     const QString page = write({false, true}, ivanov);

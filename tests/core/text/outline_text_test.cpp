@@ -1,9 +1,9 @@
 // The table of contents and the merged text of a branch.
 #include "cards/card_editor.h"
 #include "catalog/catalog.h"
-#include "text/outline_text.h"
 #include "support/catalog_fixture.h"
 #include "support/scripted_host.h"
+#include "text/outline_text.h"
 
 #include <gtest/gtest.h>
 
@@ -33,10 +33,7 @@ struct OutlineFixture : ::testing::Test
         build.record(a).payload = QByteArray("a1\r\na2\r\n");
         build.client(t, QStringLiteral("T1"));
     }
-    QStringList lines(const TreeNode* node, OutlineText::Mode mode)
-    {
-        return OutlineText::lines(catalog, node, mode);
-    }
+    QStringList lines(const TreeNode* node, OutlineText::Mode mode) { return OutlineText::lines(catalog, node, mode); }
 };
 
 TEST_F(OutlineFixture, ContentsAndMergedTextOfABranch)
