@@ -1,5 +1,7 @@
 #include "labeled_edit.h"
 
+#include "cards/card_fields.h"
+
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -15,7 +17,7 @@ LabeledEdit::LabeledEdit(const card_layout::Field& field, QWidget* parent) : QWi
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(1);
 
-    caption_ = new QLabel(QString::fromUtf8(field.caption), this);
+    caption_ = new QLabel(card_fields::caption(field.number), this);
     // A long caption wraps rather than being cut off in a narrow column.
     caption_->setWordWrap(true);
     column->addWidget(caption_);

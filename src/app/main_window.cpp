@@ -124,6 +124,7 @@ MainWindow::MainWindow(Workspace& workspace, WindowOpacity& opacity, QWidget* pa
     worksView_ = new WorksViewPanel(workspace_, *eventsCalendar_, operations_, this);
     new ParameterSettingsPanel(workspace_.parameters(), operations_, operations_);
     connectEvents();
+    connectReports();
 
     resize(kStartWidth, kStartHeight);
     setMinimumSize(kMinimumWidth, kMinimumHeight);

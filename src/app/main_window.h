@@ -107,6 +107,8 @@ private:
     void connectCommands();
     // Timer1 rings the event alarms once a second; the events calendar.
     void connectEvents();
+    // The report menu (PopupMenu9) and the block diagram's panel.
+    void connectReports();
     void bindCommand(const char* action, const std::function<void()>& command);
     void bindButton(const char* button, const std::function<void()>& command);
     void startTemplateCatalog();

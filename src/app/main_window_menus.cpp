@@ -163,11 +163,11 @@ void MainWindow::buildMenus()
     connect(attachmentOperations, &QMenu::aboutToShow, this, &MainWindow::updateActionState);
 
     QMenu* reports = addMenu("PopupMenu9");
-    addItem(reports, "MenuItem47", QStringLiteral("Текущий элемент"));
-    addItem(reports, "MenuItem50", QStringLiteral("Текущий элемент и все подчиненные"));
-    addItem(reports, "MenuItem44", QStringLiteral("Текущий элемент с вложениями"));
-    addItem(reports, "MenuItem87", QStringLiteral("Текущий элемент и все подчиненные с вложениями"));
-    addItem(reports, "MenuItem167", QStringLiteral("Иерархическая блок-схема (дерево)"));
+    addItem(reports, "MenuItem47", QStringLiteral("Текущий элемент"), true);
+    addItem(reports, "MenuItem50", QStringLiteral("Текущий элемент и все подчиненные"), true);
+    addItem(reports, "MenuItem44", QStringLiteral("Текущий элемент с вложениями"), true);
+    addItem(reports, "MenuItem87", QStringLiteral("Текущий элемент и все подчиненные с вложениями"), true);
+    addItem(reports, "MenuItem167", QStringLiteral("Иерархическая блок-схема (дерево)"), true);
 
     // Standard editing in the name line (and the card's text later on).
     QMenu* textEditing = addMenu("PopupMenu5");
@@ -197,8 +197,8 @@ void MainWindow::buildMenus()
     addItem(textTools, "MenuItem90", QStringLiteral("Сумма прописью"), true);
     addItem(textTools, "MenuItem91", QStringLiteral("Генератор пароля"), true);
     addItem(textTools, "MenuItem92", QStringLiteral("Cтандартная подпись"), true);
-    addItem(textTools, "MenuItem94", QStringLiteral("Оглавление"));
-    addItem(textTools, "MenuItem95", QStringLiteral("Объединенный текст"));
+    addItem(textTools, "MenuItem94", QStringLiteral("Оглавление"), true);
+    addItem(textTools, "MenuItem95", QStringLiteral("Объединенный текст"), true);
     addItem(textTools, "MenuItem98", QStringLiteral("Адрес для макрогенератора"));
 }
 
@@ -260,6 +260,13 @@ void MainWindow::updateActionState()
     for (const char* name : {"MenuItem10", "MenuItem21", "MenuItem22", "MenuItem23", "MenuItem24", "MenuItem25",
                              "MenuItem12", "MenuItem13", "MenuItem14", "MenuItem16", "MenuItem15", "MenuItem18"})
         action(name)->setEnabled(attachments.operationsEnabled());
+
+    // Reports need an element; those of a branch need one with children.
+    const TreeNode* selected = session_.catalog().tree().selected();
+    for (const char* name : {"MenuItem47", "MenuItem44", "MenuItem167"})
+        action(name)->setEnabled(selected != nullptr);
+    for (const char* name : {"MenuItem50", "MenuItem87"})
+        action(name)->setEnabled(selected && selected->hasChildren());
 }
 
 } // namespace corvane

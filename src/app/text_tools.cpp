@@ -84,6 +84,20 @@ void TextTools::bindMenu(QMenu* menu)
             connect(action, &QAction::triggered, this, [this, tool] { openToolFromMenu(tool); });
         }
     }
+    const struct
+    {
+        const char* item;
+        OutlineText::Mode mode;
+    } outlines[] = {{"MenuItem94", OutlineText::Mode::Contents}, {"MenuItem95", OutlineText::Mode::Merged}};
+    for (const auto& entry : outlines) {
+        for (QAction* action : actions) {
+            if (action->objectName() != QLatin1String(entry.item))
+                continue;
+            outlineItems_ << action;
+            const OutlineText::Mode mode = entry.mode;
+            connect(action, &QAction::triggered, this, [this, mode] { insertOutline(mode); });
+        }
+    }
     enableMenuItems();
     // The main window disables the commands it does not carry out itself
     // whenever it updates its actions; the tools are there when the menu opens.
@@ -94,6 +108,17 @@ void TextTools::enableMenuItems()
 {
     for (QAction* action : std::as_const(menuItems_))
         action->setEnabled(true);
+    const TreeNode* selected = workspace_.session().catalog().tree().selected();
+    for (QAction* action : std::as_const(outlineItems_))
+        action->setEnabled(selected && selected->hasChildren());
+}
+
+void TextTools::insertOutline(OutlineText::Mode mode)
+{
+    const Catalog& catalog = workspace_.session().catalog();
+    const QString text = OutlineText::text(catalog, catalog.tree().selected(), mode);
+    inserter_.setTarget(focusTarget());
+    insert(text, false);
 }
 
 void TextTools::setTarget(InsertionTarget target, QWidget* widget)

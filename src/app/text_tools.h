@@ -6,6 +6,7 @@
 #pragma once
 
 #include "text/insertion_target.h"
+#include "text/outline_text.h"
 
 #include <QHash>
 #include <QObject>
@@ -62,6 +63,9 @@ protected:
 private:
     void bindMenu(QMenu* menu);
     void enableMenuItems();
+    // "Оглавление" and "Объединенный текст": the selected branch as text,
+    // inserted like a tool's result.
+    void insertOutline(OutlineText::Mode mode);
     void insert(const QString& text, bool closeWindow = true);
     void paste(InsertionTarget target, const QString& text, InsertionMode mode);
     QString targetText(InsertionTarget target) const;
@@ -84,6 +88,7 @@ private:
     TextInserter& inserter_;
     OperationsWindow* operations_;
     QList<QAction*> menuItems_;
+    QList<QAction*> outlineItems_; // MenuItem94, MenuItem95
     QHash<InsertionTarget, QPointer<QWidget>> widgets_;
     QHash<QObject*, InsertionTarget> followed_;
 

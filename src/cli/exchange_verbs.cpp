@@ -3,9 +3,11 @@
 #include "catalog/session.h"
 #include "cli_host.h"
 #include "cli_support.h"
+#include "exchange/block_diagram.h"
 #include "exchange/csv_export.h"
 #include "exchange/csv_import.h"
 #include "exchange/csv_reader.h"
+#include "exchange/html_report.h"
 #include "platform/error.h"
 #include "storage/catalog_stream.h"
 
@@ -98,6 +100,48 @@ int runImportCsv(const Arguments& args)
     return Success;
 }
 
+int runReport(const Arguments& args)
+{
+    if (args.positional.size() != 2)
+        return Usage;
+    CliHost host;
+    Session session(host);
+    const int status = openCatalog(session, args.positional[0], args.value(QStringLiteral("--code")));
+    if (status != Success)
+        return status;
+    const Catalog& catalog = session.catalog();
+    const TreeNode* node = catalog.tree().firstRoot();
+    const QString path = args.value(QStringLiteral("--element"));
+    if (args.has(QStringLiteral("--element")))
+        node = findByPath(catalog, path);
+    if (!node) {
+        printError(args.has(QStringLiteral("--element")) ? QStringLiteral("no element at \"%1\"").arg(path)
+                                                         : QStringLiteral("the catalog has no elements"));
+        return NotFound;
+    }
+    const QString out = args.positional[1];
+    try {
+        if (args.has(QStringLiteral("--diagram"))) {
+            BlockDiagram::Options options;
+            options.name = args.value(QStringLiteral("--name"), BlockDiagram::defaultName(catalog.recordOf(node)));
+            options.groupsOnly = args.has(QStringLiteral("--groups-only"));
+            const QStringList missing = BlockDiagram::write(catalog, node, options, out);
+            if (!missing.isEmpty())
+                printError(QStringLiteral("line pictures not found: %1").arg(missing.join(QStringLiteral(", "))));
+        } else {
+            HtmlReport::Options options;
+            options.branch = args.has(QStringLiteral("--branch"));
+            options.attachments = args.has(QStringLiteral("--attachments"));
+            HtmlReport::write(catalog, node, options, out);
+        }
+    } catch (const Error& error) {
+        printError(error.message());
+        return BadFile;
+    }
+    printOut(QStringLiteral("report written to %1\n").arg(out));
+    return Success;
+}
+
 } // namespace
 
 std::vector<Verb> exchangeVerbs()
@@ -110,6 +154,13 @@ std::vector<Verb> exchangeVerbs()
          {code, QStringLiteral("--group"), QStringLiteral("--map")},
          {},
          runImportCsv},
+        {"report",
+         "FILE OUT.htm [--code C] [--element PATH] [--branch] [--attachments] [--diagram [--name TEXT] "
+         "[--groups-only]]",
+         {code, QStringLiteral("--element"), QStringLiteral("--name")},
+         {QStringLiteral("--branch"), QStringLiteral("--attachments"), QStringLiteral("--diagram"),
+          QStringLiteral("--groups-only")},
+         runReport},
     };
 }
 

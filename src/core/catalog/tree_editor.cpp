@@ -143,8 +143,16 @@ void TreeEditor::moveLevelDown()
 
 QString TreeEditor::outlineNumber(const TreeNode* node)
 {
+    const TreeNode* root = node;
+    while (root && root->parent())
+        root = root->parent();
+    return outlineNumber(node, root);
+}
+
+QString TreeEditor::outlineNumber(const TreeNode* node, const TreeNode* base)
+{
     QString outline;
-    for (const TreeNode* n = node; n && n->parent(); n = n->parent())
+    for (const TreeNode* n = node; n && n != base; n = n->parent())
         outline.prepend(QString::number(n->row() + 1) + QLatin1Char('.'));
     return outline;
 }

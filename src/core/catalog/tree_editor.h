@@ -45,6 +45,10 @@ public:
     // "2.1." for the first child of the second child of a root-level node;
     // empty for a root-level node.
     static QString outlineNumber(const TreeNode* node);
+    // OutlineNumber below base (an ancestor of node): each node's position
+    // among its siblings from base's child down to node, each followed by
+    // "."; empty for base itself.
+    static QString outlineNumber(const TreeNode* node, const TreeNode* base);
     const QString& outline() const { return outline_; }
 
     // A drop is accepted on a node that is neither the dragged node nor

@@ -53,6 +53,17 @@ QByteArray toWindows1251(const QString& text)
     return out;
 }
 
+int windows1251Byte(char32_t c)
+{
+    if (c < 0x80)
+        return int(c);
+    if (c > 0xFFFF)
+        return -1;
+    const auto& reverse = reverseTable();
+    const auto it = reverse.find(char16_t(c));
+    return it != reverse.end() ? int(static_cast<unsigned char>(it->second)) : -1;
+}
+
 QString fromWindows1251(const QByteArray& bytes)
 {
     QString out;

@@ -12,4 +12,7 @@ namespace corvane::codepage {
 QByteArray toWindows1251(const QString& text);
 QString fromWindows1251(const QByteArray& bytes);
 
+// The byte of one character in the code page; -1 when the page lacks it.
+int windows1251Byte(char32_t c);
+
 } // namespace corvane::codepage

@@ -1,0 +1,271 @@
+#include "html_report.h"
+
+#include "cards/card_editor.h"
+#include "cards/card_fields.h"
+#include "cards/event_attachment.h"
+#include "cards/link_attachment.h"
+#include "catalog/catalog.h"
+#include "catalog/tree_editor.h"
+#include "control/parameter_attachment.h"
+#include "exchange/html_text.h"
+#include "exchange/report_lines.h"
+#include "exchange/report_page.h"
+#include "platform/error.h"
+#include "platform/host.h"
+#include "platform/paths.h"
+
+#include <QUrl>
+#include <optional>
+#include <unordered_map>
+
+namespace corvane {
+namespace {
+
+const QString kOpen = QStringLiteral("> Открыть </a> ");
+
+QString brLine(const QString& text)
+{
+    return QStringLiteral("<br> ") + html::escape(text);
+}
+
+class Writer
+{
+public:
+    Writer(const Catalog& catalog, ReportPage& page) : catalog_(catalog), page_(page) {}
+
+    void element(const TreeNode* node, const TreeNode* current);
+    void attachments(const TreeNode* node);
+
+private:
+    void attachment(const Tos& a);
+    void linkSection(const Tos& a);
+    void kindLines(const Tos& a, const ReportKind& entry);
+    // The record shown by the first node in tree order with id and a card.
+    const Tos* linkTarget(qint64 id);
+
+    const Catalog& catalog_;
+    ReportPage& page_;
+    // Built on the first link, once for the whole report.
+    std::optional<std::unordered_map<qint64, int>> targets_;
+};
+
+void Writer::element(const TreeNode* node, const TreeNode* current)
+{
+    const Tos& r = catalog_.recordOf(node);
+    if (node == current) {
+        page_.add(QStringLiteral("<hr><h2> ") + html::escape(r.name) + QStringLiteral(" </h2><hr> "));
+    } else {
+        page_.add(QStringLiteral("<hr><h2> ") + TreeEditor::outlineNumber(node, current) + QStringLiteral("  ") +
+                  html::escape(r.name) + QStringLiteral(" </h2>"));
+    }
+    if (!r.payload)
+        return;
+    page_.add(QStringLiteral("<TABLE > "));
+    for (const auto& [caption, value] : HtmlReport::cardRows(CardEditor::payloadLines(*r.payload), r.kind)) {
+        page_.add(QStringLiteral("<TR > <TD><b>") + html::escape(caption) + QStringLiteral("</b></TD><TD>") +
+                  html::escape(value) + QStringLiteral("</TD></TR>"));
+    }
+    page_.add(QStringLiteral("</TABLE > "));
+}
+
+void Writer::attachments(const TreeNode* node)
+{
+    const ElementTable& table = catalog_.table();
+    const Tos& owner = catalog_.recordOf(node);
+    for (int i = owner.next; i != 0 && table.isValidIndex(i); i = table[i].next)
+        attachment(table[i]);
+}
+
+void Writer::attachment(const Tos& a)
+{
+    const ReportKind* entry = report_lines::find(a.kind);
+    const bool known = entry || a.kind == kind::File || a.kind == kind::Image || a.kind == kind::Link ||
+                       a.kind == kind::GroupInclusion || a.kind == kind::ExternalLink || a.kind == kind::Note ||
+                       a.kind == kind::Event || a.kind == kind::Parameter;
+    if (!known)
+        return;
+    page_.add(QStringLiteral("<h3> ") + html::escape(a.name) + QStringLiteral(" </h3>"));
+    const QByteArray payload = a.payload.value_or(QByteArray());
+    switch (a.kind) {
+    case kind::File: {
+        const QString name = page_.reserveName(a.name, a.text);
+        page_.writeFile(name, payload);
+        page_.add(QStringLiteral("<a href=\"") + page_.reference(name) + QLatin1Char('"') + kOpen);
+        return;
+    }
+    case kind::Image: {
+        const QString name = page_.reserveName(a.name, a.text);
+        page_.writeFile(name, payload);
+        page_.add(QStringLiteral("<img src=\"") + page_.reference(name) + QStringLiteral("\"  vspace=0 border=0 >"));
+        return;
+    }
+    case kind::Link:
+    case kind::GroupInclusion:
+        linkSection(a);
+        return;
+    case kind::ExternalLink: {
+        QString address = QString::fromUtf8(payload).trimmed();
+        if (!address.contains(QLatin1Char(':')))
+            address.prepend(QStringLiteral("http://"));
+        page_.add(QStringLiteral("<a href=\"") + html::addressReference(address) + QLatin1Char('"') + kOpen);
+        return;
+    }
+    case kind::Note:
+        for (const QString& line : CardEditor::payloadLines(payload))
+            page_.add(brLine(line));
+        return;
+    case kind::Event: {
+        QStringList lines = CardEditor::payloadLines(payload);
+        lines << QString()
+              << QStringLiteral("Дата события: ") + EventAttachment::dateText(a.value) + QStringLiteral("  Время:") +
+                     EventAttachment::timeText(a.value);
+        for (const QString& line : lines)
+            page_.add(brLine(line));
+        return;
+    }
+    case kind::Parameter: {
+        QString value;
+        try {
+            value = ParameterAttachment::read(a).value;
+        } catch (const Error&) {
+            // A damaged parameter still shows its heading; it has no value to show.
+        }
+        page_.add(QStringLiteral("<br> Значение парамера = ") + html::escape(value));
+        return;
+    }
+    default:
+        kindLines(a, *entry);
+    }
+}
+
+void Writer::linkSection(const Tos& a)
+{
+    const QString name = page_.reserveName(a.name, QStringLiteral(".htm"));
+    page_.add(QStringLiteral("<a href=\"") + page_.reference(name) + QLatin1Char('"') + kOpen);
+    const Tos* target = linkTarget(a.refId);
+    if (!target)
+        return;
+    QByteArray bytes;
+    auto line = [&bytes](const QString& text) {
+        bytes += html::pageBytes(text) + "\r\n";
+    };
+    line(ReportPage::headLine(page_.title()));
+    line(QStringLiteral("<BODY>"));
+    line(QStringLiteral("<h3> ") + html::escape(target->name) + QStringLiteral(" </h3>"));
+    for (const QString& text : LinkAttachment::cardPreview(*target))
+        line(brLine(text));
+    line(QStringLiteral("</BODY>"));
+    line(QStringLiteral("</HTML>"));
+    page_.writeFile(name, bytes);
+}
+
+const Tos* Writer::linkTarget(qint64 id)
+{
+    if (!targets_) {
+        targets_.emplace();
+        for (TreeNode* n = catalog_.tree().first(); n; n = CatalogTree::nextInOrder(n)) {
+            const Tos& record = catalog_.recordOf(n);
+            if (record.payload)
+                targets_->try_emplace(record.id, n->data());
+        }
+    }
+    const auto found = targets_->find(id);
+    return found != targets_->end() ? &catalog_.table()[found->second] : nullptr;
+}
+
+void Writer::kindLines(const Tos& a, const ReportKind& entry)
+{
+    QStringList lines;
+    QStringList journal;
+    QByteArray picture;
+    try {
+        lines = entry.lines(a);
+        if (entry.journal)
+            journal = entry.journal(a);
+        if (entry.picture && !a.text.isEmpty())
+            picture = entry.picture(a);
+    } catch (const Error& error) {
+        page_.add(brLine(error.message()));
+        return;
+    }
+    if (!entry.picture && !entry.journal) {
+        for (const QString& line : lines)
+            page_.add(brLine(line));
+        return;
+    }
+    page_.add(QStringLiteral("<TABLE > <TR> <TD valign=top>"));
+    if (!picture.isEmpty()) {
+        const QString name = page_.reserveName(a.name, a.text);
+        page_.writeFile(name, picture);
+        page_.add(QStringLiteral("<img src=\"") + page_.reference(name) +
+                  QStringLiteral("\"  vspace=0 border=0  width=300 >"));
+    }
+    page_.add(QStringLiteral("</TD><TD>"));
+    for (const QString& line : lines)
+        page_.add(brLine(line));
+    page_.add(QStringLiteral("</TD></TR></TABLE > <br><b> Журнал </b><br> "));
+    for (const QString& line : journal)
+        page_.add(brLine(line));
+}
+
+} // namespace
+
+int HtmlReport::number(const Options& options)
+{
+    if (options.attachments)
+        return options.branch ? 7 : 5;
+    return options.branch ? 17 : 15;
+}
+
+QString HtmlReport::pagePath(int number)
+{
+    return paths::workFolder() + QStringLiteral("report_%1.htm").arg(number);
+}
+
+QList<std::pair<QString, QString>> HtmlReport::cardRows(const QStringList& cardLines, char kind)
+{
+    QList<std::pair<QString, QString>> rows;
+    const bool client = kind == kind::Client;
+    const bool group = kind == kind::Group;
+    const int last = std::min<int>(int(cardLines.size()) - 1, card_fields::kFieldCount);
+    for (int i = 1; i <= last; ++i) {
+        const bool shown = i <= card_fields::kLastClientField ? client : group;
+        if (shown && !cardLines.at(i).isEmpty())
+            rows.append({card_fields::caption(i), cardLines.at(i)});
+    }
+    return rows;
+}
+
+void HtmlReport::write(const Catalog& catalog, const TreeNode* node, const Options& options, const QString& path,
+                       const Progress& progress)
+{
+    if (!node)
+        throw Error(QStringLiteral("Не выбран элемент для отчета"));
+    ReportPage page(path);
+    Writer writer(catalog, page);
+    page.writeHead();
+    const TreeNode* end = options.branch ? CatalogTree::nextAfterBranch(node) : CatalogTree::nextInOrder(node);
+    const int maximum = options.branch ? CatalogTree::branchSize(node) : 1;
+    int position = 0;
+    for (const TreeNode* n = node; n && n != end; n = CatalogTree::nextInOrder(n)) {
+        writer.element(n, node);
+        if (options.attachments)
+            writer.attachments(n);
+        // Often enough to move a bar, rarely enough to cost nothing.
+        if (progress && (++position % 256 == 0 || position == maximum))
+            progress(position, maximum);
+    }
+    page.writeEnd();
+    if (progress)
+        progress(maximum, maximum);
+}
+
+QString HtmlReport::run(const Catalog& catalog, const TreeNode* node, const Options& options, const Progress& progress)
+{
+    const QString path = pagePath(number(options));
+    write(catalog, node, options, path, progress);
+    catalog.host().openWithShell(QUrl::fromLocalFile(path));
+    return path;
+}
+
+} // namespace corvane

@@ -1,0 +1,26 @@
+// Text for the HTML pages we write: catalog text escaped so that it always
+// reads as text (a name like "<script>" never becomes markup), paths in
+// links percent-encoded, and the page's bytes in windows-1251 with every
+// character the code page lacks written as a numeric character reference,
+// so no name turns into question marks.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace corvane::html {
+
+// "&", "<", ">" and "\"" as entities; fit for text and quoted attribute values.
+QString escape(const QString& text);
+// A relative path for href or src: every byte outside the unreserved set and
+// "/" percent-encoded (UTF-8), so spaces, quotes and "#" or "?" in a name
+// stay part of the file name.
+QString pathReference(const QString& path);
+// An address for href: escaped for the attribute; an address whose scheme
+// runs script in the browser (javascript:, vbscript:, data:) gives nothing.
+QString addressReference(const QString& address);
+// A page line in windows-1251; characters outside the code page become
+// "&#N;". Control characters other than tab become spaces.
+QByteArray pageBytes(const QString& line);
+
+} // namespace corvane::html
