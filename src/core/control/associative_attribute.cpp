@@ -78,7 +78,10 @@ QStringList AssociativeAttribute::distinct(const QStringList& texts)
         if (seen.insert(text.toCaseFolded()).second)
             kept << text;
     }
-    QCollator collator;
+    // The interface is Russian: without a system language of its own, the
+    // lists sort as Russian does (ё with е, not after я).
+    const QLocale system = QLocale::system();
+    QCollator collator(system.language() == QLocale::C ? QLocale(QLocale::Russian, QLocale::Russia) : system);
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     collator.setNumericMode(false);
     std::vector<std::pair<QCollatorSortKey, qsizetype>> keys;

@@ -347,6 +347,9 @@ void ElectronicPass::newPass()
     }
     window_.setPanel(AttachmentPanel::Pass);
     window_.setStatus(kStatus);
+    // The window's confirm button is a second "Ok" of the card.
+    window_.editControls().confirm = true;
+    window_.editControls().confirmVisible = true;
     window_.setOkOperation(Create);
     window_.show();
     window_.publish();
@@ -387,6 +390,9 @@ void ElectronicPass::showListed(int record)
     goTo_ = false;
     window_.setPanel(AttachmentPanel::Pass);
     window_.setStatus(kStatus);
+    // The window's confirm button is a second "Ok" of the card.
+    window_.editControls().confirm = true;
+    window_.editControls().confirmVisible = true;
     window_.setOkOperation(SaveListed);
     emit changed();
 }
@@ -404,6 +410,9 @@ void ElectronicPass::openViewed()
     goTo_ = true;
     window_.setPanel(AttachmentPanel::Pass);
     window_.setStatus(kStatus);
+    // The window's confirm button is a second "Ok" of the card.
+    window_.editControls().confirm = true;
+    window_.editControls().confirmVisible = true;
     window_.setOkOperation(SaveViewed);
     window_.show();
     window_.publish();
