@@ -194,6 +194,7 @@ int runPass(const Arguments& args)
         object[QStringLiteral("blocked")] = content.blocked;
         object[QStringLiteral("registered")] = content.registered;
         object[QStringLiteral("changed")] = content.changed;
+        object[QStringLiteral("journal")] = content.journal;
         printOut(QJsonDocument(object).toJson(QJsonDocument::Indented));
     } else {
         printOut(table({QStringLiteral("Пропуск"), QStringLiteral("Владелец"), QStringLiteral("Идентификация"),
