@@ -10,7 +10,9 @@
 #include "folder_save_panel.h"
 #include "link_attachment_panel.h"
 #include "note_attachment_panel.h"
+#include "attribute_panels.h"
 #include "parameter_panel.h"
+#include "pass_panels.h"
 #include "planned_work_panel.h"
 #include "operations_window.h"
 #include "platform/error.h"
@@ -295,6 +297,9 @@ void AttachmentWindow::buildPanels()
     workPanel_ = new PlannedWorkPanel(*workspace_, panelArea_);
     addPanel(workPanel_, {QStringLiteral("Panel7")});
     addPanel(new ParameterPanel(*workspace_, panelArea_), {QStringLiteral("Panel4")});
+    passPanel_ = new PassPanel(*workspace_, panelArea_);
+    addPanel(passPanel_, {QStringLiteral("Panel6")});
+    addPanel(new AttributePanel(*workspace_, panelArea_), {QStringLiteral("Panel8")});
 
     auto* unknown = new UnknownAttachmentPanel(panelArea_);
     addPanel(unknown, {QStringLiteral("Panel9")});
@@ -350,6 +355,8 @@ void AttachmentWindow::setOperationsWindow(OperationsWindow* operations)
     operations_ = operations;
     if (workPanel_)
         workPanel_->setOperationsWindow(operations);
+    if (passPanel_)
+        passPanel_->setOperationsWindow(operations);
 }
 
 QPlainTextEdit* AttachmentWindow::noteText() const
@@ -453,6 +460,11 @@ void AttachmentWindow::confirm()
     run([this] {
         if (workspace_->attachmentWindow().panel() == AttachmentPanel::Event) {
             workspace_->events().save();
+            return;
+        }
+        // A pass card takes the confirm button as a second "Ok".
+        if (workspace_->attachmentWindow().panel() == AttachmentPanel::Pass) {
+            workspace_->passes().ok();
             return;
         }
         if (workspace_->generalAttachments().confirm() != AttachmentFiles::SaveAsStatus::FileExists)

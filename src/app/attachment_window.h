@@ -30,6 +30,7 @@ class FileAttachmentPanel;
 class LinkAttachmentPanel;
 class NoteAttachmentPanel;
 class OperationsWindow;
+class PassPanel;
 class PlannedWorkPanel;
 class Session;
 class WindowOpacity;
@@ -121,6 +122,7 @@ private:
     NoteAttachmentPanel* notePanel_ = nullptr;
     LinkAttachmentPanel* linkPanel_ = nullptr;
     PlannedWorkPanel* workPanel_ = nullptr;
+    PassPanel* passPanel_ = nullptr;
     QList<QPair<QWidget*, QStringList>> panels_;
     bool fillingName_ = false;
 };

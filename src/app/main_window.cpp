@@ -10,7 +10,9 @@
 #include "operations_window.h"
 #include "platform/error.h"
 #include "platform/host.h"
+#include "attribute_panels.h"
 #include "parameter_settings_panel.h"
+#include "pass_panels.h"
 #include "works_view_panel.h"
 #include "search_bar.h"
 #include "text_tools.h"
@@ -123,6 +125,8 @@ MainWindow::MainWindow(Workspace& workspace, WindowOpacity& opacity, QWidget* pa
     eventsCalendar_ = new EventsCalendarPanel(workspace_, operations_, textTools_);
     worksView_ = new WorksViewPanel(workspace_, *eventsCalendar_, operations_, this);
     new ParameterSettingsPanel(workspace_.parameters(), operations_, operations_);
+    new PassViewPanel(workspace_, operations_, operations_);
+    new AttributeSearchPanel(workspace_, operations_, operations_);
     connectEvents();
     connectReports();
 

@@ -172,6 +172,10 @@ void MainWindow::connectEvents()
     bindCommand("MenuItem104", [this] { workspace_.works().operation(PlannedWork::OpenNew); });
     bindCommand("MenuItem110", [this] { worksView_->open(); });
     bindCommand("MenuItem96", [this] { workspace_.parameters().operation(ParameterAttachment::OpenNew); });
+    bindCommand("MenuItem101", [this] { workspace_.passes().operation(ElectronicPass::OpenNew); });
+    bindCommand("MenuItem86", [this] { workspace_.passes().operation(ElectronicPass::ShowView); });
+    bindCommand("MenuItem154", [this] { workspace_.attributes().operation(AssociativeAttribute::OpenNew); });
+    bindCommand("MenuItem155", [this] { workspace_.attributes().operation(AssociativeAttribute::OpenSearch); });
 }
 
 QPoint MainWindow::createMenuPlace() const

@@ -14,7 +14,9 @@
 #include "cards/link_attachment.h"
 #include "catalog/session.h"
 #include "catalog/tree_editor.h"
+#include "control/associative_attribute.h"
 #include "control/control_records.h"
+#include "control/electronic_pass.h"
 #include "control/parameter_attachment.h"
 #include "control/planned_work.h"
 #include "control/works_view.h"
@@ -58,6 +60,8 @@ public:
     WorksView& worksView() { return worksView_; }
     PlannedWork& works() { return works_; }
     ParameterAttachment& parameters() { return parameters_; }
+    ElectronicPass& passes() { return passes_; }
+    AssociativeAttribute& attributes() { return attributes_; }
     CatalogSearch& search() { return search_; }
     // The text insertion tools: where inserted text goes, and the calculator,
     // whose state outlives each showing of its panel.
@@ -95,6 +99,8 @@ private:
     WorksView worksView_{session_, eventsCalendar_};
     PlannedWork works_{session_, attachments_, attachmentWindow_, controlRecords_, worksView_, inserter_};
     ParameterAttachment parameters_{session_, attachments_, attachmentWindow_};
+    ElectronicPass passes_{session_, attachments_, attachmentWindow_, controlRecords_};
+    AssociativeAttribute attributes_{session_, attachments_, attachmentWindow_, controlRecords_, search_};
     QuillonInterpreter quillon_{session_, &alarms_};
     CsvImport csvImport_{session_};
     CsvExport csvExport_{session_};

@@ -51,6 +51,10 @@ QString AttachmentWindowState::panelName(AttachmentPanel panel)
         return QStringLiteral("Panel7");
     case AttachmentPanel::Parameter:
         return QStringLiteral("Panel4");
+    case AttachmentPanel::Pass:
+        return QStringLiteral("Panel6");
+    case AttachmentPanel::Attribute:
+        return QStringLiteral("Panel8");
     case AttachmentPanel::Unknown:
         return QStringLiteral("Panel9");
     case AttachmentPanel::None:

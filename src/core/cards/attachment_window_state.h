@@ -48,6 +48,8 @@ enum class AttachmentPanel {
     Event,           // Group3, an event (new, listed or an alarm)
     Work,            // Panel7, a planned work
     Parameter,       // Panel4, a parameter
+    Pass,            // Panel6, an electronic pass
+    Attribute,       // Panel8, an associative attribute
     Unknown,         // Panel9: a kind this version cannot show
 };
 

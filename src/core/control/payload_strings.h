@@ -27,6 +27,8 @@ public:
         void skip();
         // The number of strings read or skipped so far.
         int index() const { return index_; }
+        // The byte offset of what follows the strings read so far.
+        qsizetype position() const { return position_; }
 
     private:
         qsizetype nextLength();

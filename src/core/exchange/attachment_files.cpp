@@ -4,6 +4,8 @@
 #include "cards/card_editor.h"
 #include "cards/event_attachment.h"
 #include "cards/link_attachment.h"
+#include "control/associative_attribute.h"
+#include "control/electronic_pass.h"
 #include "control/parameter_attachment.h"
 #include "control/planned_work.h"
 #include "catalog/session.h"
@@ -228,6 +230,16 @@ QString AttachmentFiles::writeOne(int index, const QString& folder, bool overwri
             throw error.withContext(QStringLiteral("Вложение \"%1\" не записано").arg(record.name));
         }
         break;
+    case kind::Pass:
+    case kind::Attribute:
+        path = dir.filePath(attachmentFileName(record.name, QStringLiteral(".txt")));
+        try {
+            bytes = textFile(record.kind == kind::Pass ? ElectronicPass::reportLines(record)
+                                                       : AssociativeAttribute::reportLines(record));
+        } catch (const Error& error) {
+            throw error.withContext(QStringLiteral("Вложение \"%1\" не записано").arg(record.name));
+        }
+        break;
     default:
         // The other kinds bring their own lines with their components.
         return QString();
@@ -239,7 +251,23 @@ QString AttachmentFiles::writeOne(int index, const QString& folder, bool overwri
     if (!mayWrite(path, overwrite))
         return QString();
     writeBytes(path, bytes);
+    if (record.kind == kind::Pass && !record.text.isEmpty())
+        writePassPhoto(record, dir, overwrite, taken);
     return path;
+}
+
+void AttachmentFiles::writePassPhoto(const Tos& record, const QDir& dir, bool overwrite,
+                                     std::unordered_set<QString>* taken)
+{
+    // The photo beside the pass's text file, as the stored bytes.
+    QString path = dir.filePath(attachmentFileName(record.name, record.text));
+    if (taken) {
+        path = unusedInThisSave(path, *taken);
+        taken->insert(path);
+    }
+    if (!mayWrite(path, overwrite))
+        return;
+    writeBytes(path, ElectronicPass::read(record).photo);
 }
 
 void AttachmentFiles::prepareFolderSave(FolderSave mode)

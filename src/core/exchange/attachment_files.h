@@ -24,6 +24,8 @@
 #include <unordered_map>
 #include <unordered_set>
 
+class QDir;
+
 namespace corvane {
 
 class AttachmentList;
@@ -97,6 +99,7 @@ private:
     // taken: the paths this save has already used, for "Сохранить все".
     QString writeOne(int record, const QString& folder, bool overwrite, const TargetIndex* targets,
                      std::unordered_set<QString>* taken = nullptr);
+    void writePassPhoto(const Tos& record, const QDir& dir, bool overwrite, std::unordered_set<QString>* taken);
 
     Session& session_;
     AttachmentList& list_;
