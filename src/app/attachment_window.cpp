@@ -12,6 +12,7 @@
 #include "note_attachment_panel.h"
 #include "parameter_panel.h"
 #include "planned_work_panel.h"
+#include "process_panel.h"
 #include "operations_window.h"
 #include "platform/error.h"
 #include "platform/host.h"
@@ -295,6 +296,16 @@ void AttachmentWindow::buildPanels()
     workPanel_ = new PlannedWorkPanel(*workspace_, panelArea_);
     addPanel(workPanel_, {QStringLiteral("Panel7")});
     addPanel(new ParameterPanel(*workspace_, panelArea_), {QStringLiteral("Panel4")});
+    processPanel_ = new ProcessPanel(*workspace_, panelArea_);
+    addPanel(processPanel_, {QStringLiteral("Panel5")});
+    connect(processPanel_, &ProcessPanel::nameSearchRequested, this, &AttachmentWindow::nameSearchRequested);
+    connect(processPanel_, &ProcessPanel::runRequested, this, [this] {
+        // A run ends with its message in the operations window, and nothing
+        // a tool there was doing may outlive the run's changes.
+        if (operations_)
+            operations_->close();
+        run([this] { workspace_->processes().saveAndRun(); });
+    });
 
     auto* unknown = new UnknownAttachmentPanel(panelArea_);
     addPanel(unknown, {QStringLiteral("Panel9")});
@@ -341,6 +352,8 @@ void AttachmentWindow::setTextTools(TextTools* tools)
     textTools_ = tools;
     if (tools && notePanel_)
         tools->setTarget(InsertionTarget::NoteText, notePanel_->text());
+    if (tools && processPanel_)
+        tools->setTarget(InsertionTarget::ProcessText, processPanel_->text());
     if (workPanel_)
         workPanel_->setTextTools(tools);
 }
@@ -350,6 +363,13 @@ void AttachmentWindow::setOperationsWindow(OperationsWindow* operations)
     operations_ = operations;
     if (workPanel_)
         workPanel_->setOperationsWindow(operations);
+}
+
+QPlainTextEdit* AttachmentWindow::visibleProcessText() const
+{
+    if (!processPanel_ || !isVisible() || !processPanel_->isVisibleTo(this))
+        return nullptr;
+    return processPanel_->text();
 }
 
 QPlainTextEdit* AttachmentWindow::noteText() const
@@ -453,6 +473,10 @@ void AttachmentWindow::confirm()
     run([this] {
         if (workspace_->attachmentWindow().panel() == AttachmentPanel::Event) {
             workspace_->events().save();
+            return;
+        }
+        if (workspace_->attachmentWindow().panel() == AttachmentPanel::Process) {
+            workspace_->processes().ok();
             return;
         }
         if (workspace_->generalAttachments().confirm() != AttachmentFiles::SaveAsStatus::FileExists)

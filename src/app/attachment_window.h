@@ -31,6 +31,7 @@ class LinkAttachmentPanel;
 class NoteAttachmentPanel;
 class OperationsWindow;
 class PlannedWorkPanel;
+class ProcessPanel;
 class Session;
 class WindowOpacity;
 class Workspace;
@@ -67,6 +68,12 @@ public:
     // Shows the window without blocking and raises it; a window that was
     // hidden is centred on the main window first.
     void present();
+    // The process text Memo6 while the process panel is in sight, else nullptr.
+    QPlainTextEdit* visibleProcessText() const;
+
+signals:
+    // "Поиск имени" of the process panel.
+    void nameSearchRequested();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -114,6 +121,7 @@ private:
     NoteAttachmentPanel* notePanel_ = nullptr;
     LinkAttachmentPanel* linkPanel_ = nullptr;
     PlannedWorkPanel* workPanel_ = nullptr;
+    ProcessPanel* processPanel_ = nullptr;
     QList<QPair<QWidget*, QStringList>> panels_;
     bool fillingName_ = false;
 };

@@ -1,5 +1,7 @@
 #include "main_window.h"
 
+#include "macro_windows.h"
+
 #include "accessible_names.h"
 #include "attachment_list_view.h"
 #include "attachment_window.h"
@@ -123,6 +125,7 @@ MainWindow::MainWindow(Workspace& workspace, WindowOpacity& opacity, QWidget* pa
     eventsCalendar_ = new EventsCalendarPanel(workspace_, operations_, textTools_);
     worksView_ = new WorksViewPanel(workspace_, *eventsCalendar_, operations_, this);
     new ParameterSettingsPanel(workspace_.parameters(), operations_, operations_);
+    new MacroWindows(workspace_, *operations_, *attachments_, *textTools_, action("MenuItem98"), this);
     connectEvents();
 
     resize(kStartWidth, kStartHeight);

@@ -172,6 +172,7 @@ void MainWindow::connectEvents()
     bindCommand("MenuItem104", [this] { workspace_.works().operation(PlannedWork::OpenNew); });
     bindCommand("MenuItem110", [this] { worksView_->open(); });
     bindCommand("MenuItem96", [this] { workspace_.parameters().operation(ParameterAttachment::OpenNew); });
+    bindCommand("actionNewProcess", [this] { workspace_.processes().newProcess(); });
 }
 
 QPoint MainWindow::createMenuPlace() const

@@ -19,6 +19,8 @@
 #include "control/planned_work.h"
 #include "control/works_view.h"
 #include "exchange/attachment_files.h"
+#include "macro/name_search.h"
+#include "macro/process_attachment.h"
 #include "macro/quillon_interpreter.h"
 #include "exchange/csv_export.h"
 #include "exchange/csv_import.h"
@@ -65,6 +67,10 @@ public:
     Calculator& calculator() { return calculator_; }
     // The macro language; its runs re-index the event alarms.
     QuillonInterpreter& quillon() { return quillon_; }
+    // Process attachments (Quillon texts run after the element's own) and
+    // the name search that builds addresses for them.
+    ProcessAttachment& processes() { return processes_; }
+    NameSearch& nameSearch() { return nameSearch_; }
     // Tables in and out: the import through its schema, the export.
     CsvImport& csvImport() { return csvImport_; }
     CsvExport& csvExport() { return csvExport_; }
@@ -96,6 +102,8 @@ private:
     PlannedWork works_{session_, attachments_, attachmentWindow_, controlRecords_, worksView_, inserter_};
     ParameterAttachment parameters_{session_, attachments_, attachmentWindow_};
     QuillonInterpreter quillon_{session_, &alarms_};
+    ProcessAttachment processes_{session_, attachments_, attachmentWindow_, controlRecords_, quillon_};
+    NameSearch nameSearch_{session_.catalog()};
     CsvImport csvImport_{session_};
     CsvExport csvExport_{session_};
 };

@@ -51,6 +51,8 @@ QString AttachmentWindowState::panelName(AttachmentPanel panel)
         return QStringLiteral("Panel7");
     case AttachmentPanel::Parameter:
         return QStringLiteral("Panel4");
+    case AttachmentPanel::Process:
+        return QStringLiteral("Panel5");
     case AttachmentPanel::Unknown:
         return QStringLiteral("Panel9");
     case AttachmentPanel::None:

@@ -48,6 +48,7 @@ enum class AttachmentPanel {
     Event,           // Group3, an event (new, listed or an alarm)
     Work,            // Panel7, a planned work
     Parameter,       // Panel4, a parameter
+    Process,         // Panel5, a process (a Quillon text)
     Unknown,         // Panel9: a kind this version cannot show
 };
 
