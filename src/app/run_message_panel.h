@@ -3,6 +3,7 @@
 // error picture (Image5), and "Ok" (SpeedButton45).
 #pragma once
 
+#include <QColor>
 #include <QWidget>
 
 class QLabel;
