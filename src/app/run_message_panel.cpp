@@ -87,7 +87,8 @@ ConfirmPanel::ConfirmPanel(QWidget* parent) : QWidget(parent)
     setObjectName(QStringLiteral("confirmPanel"));
     auto* question = picture("confirmPicture", QStyle::SP_MessageBoxQuestion, QStringLiteral("Вопрос"), this);
     text_ = messageText("confirmText", this);
-    accept_ = new QPushButton(this);
+    // Every question so far offers "Разрешить"; each one names its own.
+    accept_ = new QPushButton(QStringLiteral("Разрешить"), this);
     accept_->setObjectName(QStringLiteral("confirmAccept"));
     accept_->setAutoDefault(false);
     cancel_ = new QPushButton(QStringLiteral("Отмена"), this);
