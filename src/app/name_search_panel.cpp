@@ -67,11 +67,10 @@ NameSearchPanel::NameSearchPanel(Workspace& workspace, QWidget* parent)
     layout->addLayout(buttons.row);
 
     // Clicks and the keyboard both choose: a node or attachment made current.
-    connect(tree_->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex& current) {
-                if (const TreeNode* node = CatalogTreeModel::nodeOf(current))
-                    search_.nodeClicked(node);
-            });
+    connect(tree_->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& current) {
+        if (const TreeNode* node = CatalogTreeModel::nodeOf(current))
+            search_.nodeClicked(node);
+    });
     connect(tree_, &QTreeView::clicked, this, [this](const QModelIndex& index) {
         if (const TreeNode* node = CatalogTreeModel::nodeOf(index))
             search_.nodeClicked(node);

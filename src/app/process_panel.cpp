@@ -17,8 +17,7 @@
 namespace corvane {
 
 ProcessPanel::ProcessPanel(Workspace& workspace, QWidget* parent)
-    : QWidget(parent), workspace_(workspace), processes_(workspace.processes()),
-      window_(workspace.attachmentWindow())
+    : QWidget(parent), workspace_(workspace), processes_(workspace.processes()), window_(workspace.attachmentWindow())
 {
     setObjectName(QStringLiteral("Panel5"));
 

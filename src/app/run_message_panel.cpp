@@ -37,7 +37,7 @@ QLabel* messageText(const char* name, QWidget* parent)
 } // namespace
 
 const QString RunMessagePanel::kCaption = QStringLiteral("Сообщение процесса макрогенерации");
-const QColor RunMessagePanel::kErrorColor = QColor(0x80, 0x00, 0x00); // maroon
+const QColor RunMessagePanel::kErrorColor = QColor(0x80, 0x00, 0x00);  // maroon
 const QColor RunMessagePanel::kNormalColor = QColor(0x00, 0x00, 0x80); // navy
 
 RunMessagePanel::RunMessagePanel(QWidget* parent) : QWidget(parent)

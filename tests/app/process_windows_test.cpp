@@ -76,8 +76,8 @@ TEST(ProcessWindows, ProcessIsMadeTypedRunAndTheRunEndIsShown)
         QString message;
         QString written; // the element's child ПРИВЕТ afterwards, or "-" for none
     } cases[] = {
-        {"normal", QStringLiteral("(MY:Привет Добрый день)"), false, QStringLiteral("Нормальное завершение процесса..."),
-         QStringLiteral("Добрый день")},
+        {"normal", QStringLiteral("(MY:Привет Добрый день)"), false,
+         QStringLiteral("Нормальное завершение процесса..."), QStringLiteral("Добрый день")},
         {"error", QStringLiteral("(MY:Привет [IN:НЕТ])"), true, QStringLiteral("Ошибка в конструкции: \nIN:НЕТ"),
          QString()},
     };

@@ -22,8 +22,8 @@ class NameSearch : public QObject
 {
     Q_OBJECT
 public:
-    static const QString kCaption;     // "Поиск имени"
-    static const QString kFileDialog;  // "Выбор файла"
+    static const QString kCaption;    // "Поиск имени"
+    static const QString kFileDialog; // "Выбор файла"
 
     struct Entry
     {

@@ -10,7 +10,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStringDecoder>
 #include <gtest/gtest.h>
+#include <set>
 
 using namespace corvane;
 using namespace corvane::testing;
@@ -65,7 +67,7 @@ TEST(ProcessAttachment, NewProcessIsListedOpenedAndSavedWithCrLfLines)
     EXPECT_EQ(process.payload.value_or(QByteArray()), QByteArray("(MY:A 1)\r\n(MY:B 2)\r\n(MY:C 3)\r\n"));
     EXPECT_FALSE(f.window.isOpen());
     EXPECT_EQ(f.window.okOperation(), 0);
-    EXPECT_EQ(f.list.itemText(0), QStringLiteral("Приветствие"));
+    EXPECT_EQ(f.list.itemText(0), QStringLiteral("1. Приветствие"));
 
     // Opened again, the text shows as it was typed; the button stays in sight.
     f.list.select(0);
@@ -163,7 +165,10 @@ TEST(ProcessAttachment, ReportLinesAndAttachmentFileAreTheHeadingAndTheText)
     EXPECT_TRUE(written.endsWith(QStringLiteral("Отчетный.txt")));
     QFile file(written);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(file.readAll().contains("Процесс, запускаемый после обработки основного текста"));
+    QStringDecoder decode("windows-1251");
+    const QString text = decode(file.readAll());
+    EXPECT_TRUE(text.startsWith(ProcessAttachment::kHeading)) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("строка 2")));
 }
 
 // The example processes of the templates run on the template catalog from the
@@ -184,11 +189,13 @@ TEST(ProcessAttachment, TemplateExamplesRunWithoutError)
         {"Секции:Секция «Облачные сервисы»:Агеев Роман Юрьевич", "Письмо-приглашение", "Приглашение",
          "Здравствуйте, Агеев Роман Юрьевич"},
     };
-    int processes = 0;
+    // Counted by record: an element shown in a second group has one chain.
+    std::set<int> processes;
     for (const TreeNode* node = f.tree.first(); node; node = CatalogTree::nextInOrder(node))
         for (int record : f.catalog.table().chainOf(node->data()))
-            processes += f.catalog.table()[record].kind == kind::Process;
-    EXPECT_EQ(processes, 2);
+            if (f.catalog.table()[record].kind == kind::Process)
+                processes.insert(record);
+    EXPECT_EQ(processes.size(), 2u);
     for (const auto& example : examples) {
         SCOPED_TRACE(example.process);
         TreeNode* node = f.tree.firstRoot();
