@@ -14,6 +14,7 @@
 #include "parameter_panel.h"
 #include "pass_panels.h"
 #include "planned_work_panel.h"
+#include "process_panel.h"
 #include "operations_window.h"
 #include "platform/error.h"
 #include "platform/host.h"
@@ -300,6 +301,16 @@ void AttachmentWindow::buildPanels()
     passPanel_ = new PassPanel(*workspace_, panelArea_);
     addPanel(passPanel_, {QStringLiteral("Panel6")});
     addPanel(new AttributePanel(*workspace_, panelArea_), {QStringLiteral("Panel8")});
+    processPanel_ = new ProcessPanel(*workspace_, panelArea_);
+    addPanel(processPanel_, {QStringLiteral("Panel5")});
+    connect(processPanel_, &ProcessPanel::nameSearchRequested, this, &AttachmentWindow::nameSearchRequested);
+    connect(processPanel_, &ProcessPanel::runRequested, this, [this] {
+        // A run ends with its message in the operations window, and nothing
+        // a tool there was doing may outlive the run's changes.
+        if (operations_)
+            operations_->close();
+        run([this] { workspace_->processes().saveAndRun(); });
+    });
 
     auto* unknown = new UnknownAttachmentPanel(panelArea_);
     addPanel(unknown, {QStringLiteral("Panel9")});
@@ -346,6 +357,8 @@ void AttachmentWindow::setTextTools(TextTools* tools)
     textTools_ = tools;
     if (tools && notePanel_)
         tools->setTarget(InsertionTarget::NoteText, notePanel_->text());
+    if (tools && processPanel_)
+        tools->setTarget(InsertionTarget::ProcessText, processPanel_->text());
     if (workPanel_)
         workPanel_->setTextTools(tools);
 }
@@ -357,6 +370,13 @@ void AttachmentWindow::setOperationsWindow(OperationsWindow* operations)
         workPanel_->setOperationsWindow(operations);
     if (passPanel_)
         passPanel_->setOperationsWindow(operations);
+}
+
+QPlainTextEdit* AttachmentWindow::visibleProcessText() const
+{
+    if (!processPanel_ || !isVisible() || !processPanel_->isVisibleTo(this))
+        return nullptr;
+    return processPanel_->text();
 }
 
 QPlainTextEdit* AttachmentWindow::noteText() const
@@ -465,6 +485,10 @@ void AttachmentWindow::confirm()
         // A pass card takes the confirm button as a second "Ok".
         if (workspace_->attachmentWindow().panel() == AttachmentPanel::Pass) {
             workspace_->passes().ok();
+            return;
+        }
+        if (workspace_->attachmentWindow().panel() == AttachmentPanel::Process) {
+            workspace_->processes().ok();
             return;
         }
         if (workspace_->generalAttachments().confirm() != AttachmentFiles::SaveAsStatus::FileExists)

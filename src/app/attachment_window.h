@@ -32,6 +32,7 @@ class NoteAttachmentPanel;
 class OperationsWindow;
 class PassPanel;
 class PlannedWorkPanel;
+class ProcessPanel;
 class Session;
 class WindowOpacity;
 class Workspace;
@@ -68,6 +69,12 @@ public:
     // Shows the window without blocking and raises it; a window that was
     // hidden is centred on the main window first.
     void present();
+    // The process text Memo6 while the process panel is in sight, else nullptr.
+    QPlainTextEdit* visibleProcessText() const;
+
+signals:
+    // "Поиск имени" of the process panel.
+    void nameSearchRequested();
 
     // Hiding the program to the tray: a window holding unsaved edits is only
     // put away, with what was typed, and comes back with the main window;
@@ -123,6 +130,7 @@ private:
     LinkAttachmentPanel* linkPanel_ = nullptr;
     PlannedWorkPanel* workPanel_ = nullptr;
     PassPanel* passPanel_ = nullptr;
+    ProcessPanel* processPanel_ = nullptr;
     QList<QPair<QWidget*, QStringList>> panels_;
     bool fillingName_ = false;
 };

@@ -155,12 +155,12 @@ void DesktopHost::setClipboardText(const QString& text)
 
 void DesktopHost::showRunMessage(const QString& text, bool isError)
 {
-    // Until the run's own message panel exists, the operations window's
-    // information and warning panels carry the normal and the error look.
-    if (isError)
-        showWarning(text);
-    else
-        showInformation(text);
+    lastMessageBoxText_ = text;
+    if (operations_) {
+        operations_->showRunMessage(text, isError);
+        return;
+    }
+    showMessageBox(isError ? BoxKind::Warning : BoxKind::Information, text);
 }
 
 void DesktopHost::showStandardMessage(const QString& text)
@@ -171,7 +171,9 @@ void DesktopHost::showStandardMessage(const QString& text)
 bool DesktopHost::confirm(const QString& text, const QString& acceptText)
 {
     lastMessageBoxText_ = text;
-    // Nobody could answer on the offscreen platform: refused.
+    if (operations_)
+        return operations_->confirm(text, acceptText);
+    // Nobody could answer a box on the offscreen platform: refused.
     if (QGuiApplication::platformName() == QLatin1String("offscreen"))
         return false;
     QMessageBox box(QMessageBox::Question, QStringLiteral("Corvane"), text, QMessageBox::NoButton, mainWindow_);

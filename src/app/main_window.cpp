@@ -1,5 +1,7 @@
 #include "main_window.h"
 
+#include "macro_windows.h"
+
 #include "accessible_names.h"
 #include "attachment_list_view.h"
 #include "attachment_window.h"
@@ -127,6 +129,7 @@ MainWindow::MainWindow(Workspace& workspace, WindowOpacity& opacity, QWidget* pa
     new ParameterSettingsPanel(workspace_.parameters(), operations_, operations_);
     new PassViewPanel(workspace_, operations_, operations_);
     new AttributeSearchPanel(workspace_, operations_, operations_);
+    new MacroWindows(workspace_, *operations_, *attachments_, *textTools_, action("MenuItem98"), this);
     connectEvents();
     connectReports();
 

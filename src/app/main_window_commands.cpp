@@ -176,6 +176,7 @@ void MainWindow::connectEvents()
     bindCommand("MenuItem86", [this] { workspace_.passes().operation(ElectronicPass::ShowView); });
     bindCommand("MenuItem154", [this] { workspace_.attributes().operation(AssociativeAttribute::OpenNew); });
     bindCommand("MenuItem155", [this] { workspace_.attributes().operation(AssociativeAttribute::OpenSearch); });
+    bindCommand("actionNewProcess", [this] { workspace_.processes().newProcess(); });
 }
 
 QPoint MainWindow::createMenuPlace() const

@@ -137,6 +137,7 @@ void MainWindow::buildMenus()
     addItem(attach, "MenuItem96", QStringLiteral("Параметр (контроль значения некоторой величины)"), true);
     addItem(attach, "MenuItem104", QStringLiteral("Планируемая работа "), true);
     addItem(attach, "MenuItem154", QStringLiteral("Ассоциативный признак "));
+    addItem(attach, "actionNewProcess", QStringLiteral("Процесс (макрос)"), true);
     QAction* separator = attach->addSeparator();
     separator->setObjectName(QStringLiteral("MenuItem20"));
     actions_.insert(separator->objectName(), separator);
@@ -199,7 +200,7 @@ void MainWindow::buildMenus()
     addItem(textTools, "MenuItem92", QStringLiteral("Cтандартная подпись"), true);
     addItem(textTools, "MenuItem94", QStringLiteral("Оглавление"), true);
     addItem(textTools, "MenuItem95", QStringLiteral("Объединенный текст"), true);
-    addItem(textTools, "MenuItem98", QStringLiteral("Адрес для макрогенератора"));
+    addItem(textTools, "MenuItem98", QStringLiteral("Адрес для макрогенератора"), true);
 }
 
 void MainWindow::bindMenuButtons()

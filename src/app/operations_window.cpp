@@ -10,6 +10,7 @@
 #include "message_panel.h"
 #include "platform/error.h"
 #include "question_panel.h"
+#include "run_message_panel.h"
 #include "shared_opacity_bar.h"
 
 #include <QAbstractButton>
@@ -56,8 +57,16 @@ OperationsWindow::OperationsWindow(Session& session, WindowOpacity& opacity, QWi
     about_ = new AboutPanel;
     accessCode_ = new AccessCodePanel(session_);
     codePrompt_ = new CodePromptPanel;
-    for (QWidget* panel : std::initializer_list<QWidget*>{information_, warning_, about_, accessCode_, codePrompt_})
+    runMessage_ = new RunMessagePanel;
+    confirm_ = new ConfirmPanel;
+    for (QWidget* panel : std::initializer_list<QWidget*>{information_, warning_, about_, accessCode_, codePrompt_,
+                                                          runMessage_, confirm_})
         addPanel(panel);
+    connect(runMessage_, &RunMessagePanel::accepted, this, &QWidget::close);
+    connect(confirm_, &ConfirmPanel::answered, this, [this](bool accepted) {
+        confirmed_ = accepted;
+        close();
+    });
 
     connect(information_, &MessagePanel::accepted, this, &QWidget::close);
     connect(warning_, &MessagePanel::accepted, this, &QWidget::close);
@@ -221,6 +230,26 @@ int OperationsWindow::ask(const Question& question)
     const int answer = answer_;
     answer_ = -1;
     return answer;
+}
+
+void OperationsWindow::showRunMessage(const QString& text, bool isError)
+{
+    hideAllPanels();
+    runMessage_->setMessage(text, isError);
+    showPanel(runMessage_, RunMessagePanel::kCaption);
+    present();
+}
+
+bool OperationsWindow::confirm(const QString& text, const QString& acceptText)
+{
+    hideAllPanels();
+    confirm_->setQuestion(text, acceptText);
+    showPanel(confirm_, QStringLiteral("Подтверждение"));
+    confirmed_ = false;
+    runModal();
+    const bool confirmed = confirmed_;
+    confirmed_ = false;
+    return confirmed;
 }
 
 void OperationsWindow::showAbout()

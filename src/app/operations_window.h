@@ -20,6 +20,8 @@ class AccessCodePanel;
 class CodePromptPanel;
 class MessagePanel;
 class QuestionPanel;
+class ConfirmPanel;
+class RunMessagePanel;
 class Session;
 class WindowOpacity;
 
@@ -42,6 +44,13 @@ public:
     // Returns the item's number, or -1 when the window was closed without
     // "Ok".
     int ask(const Question& question);
+
+    // Panel9, how a macro run ended (caption "Сообщение процесса
+    // макрогенерации"): not modal, the run is over when it shows.
+    void showRunMessage(const QString& text, bool isError);
+    // A question with the action offered and "Отмена" (the default); modal.
+    // True only for the action; closing the window is "Отмена".
+    bool confirm(const QString& text, const QString& acceptText);
 
     // Panel18 with caption "О программе", not modal.
     void showAbout();
@@ -93,6 +102,9 @@ private:
     AboutPanel* about_;
     AccessCodePanel* accessCode_;
     CodePromptPanel* codePrompt_;
+    RunMessagePanel* runMessage_;
+    ConfirmPanel* confirm_;
+    bool confirmed_ = false;
     QHash<QString, QuestionPanel*> questions_;
     QEventLoop* modalLoop_ = nullptr;
     int answer_ = -1;

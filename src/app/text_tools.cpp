@@ -200,6 +200,12 @@ void TextTools::openToolFromMenu(Tool tool)
     openTool(tool, focusTarget());
 }
 
+void TextTools::insertAddress(const QString& address, bool intoProcess)
+{
+    inserter_.setTarget(intoProcess ? InsertionTarget::ProcessText : focusTarget());
+    insert(address);
+}
+
 void TextTools::openTool(Tool tool, InsertionTarget target)
 {
     inserter_.setTarget(target);

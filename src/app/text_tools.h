@@ -56,6 +56,10 @@ public:
     // focus in the window the user is working in; with none it goes to the
     // clipboard only.
     void openToolFromMenu(Tool tool);
+    // The name search's "Ok": the address goes to the clipboard and into the
+    // process text when intoProcess, else where a menu tool's text would go
+    // (never into a hidden control), and the operations window closes.
+    void insertAddress(const QString& address, bool intoProcess);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

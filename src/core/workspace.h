@@ -21,6 +21,8 @@
 #include "control/planned_work.h"
 #include "control/works_view.h"
 #include "exchange/attachment_files.h"
+#include "macro/name_search.h"
+#include "macro/process_attachment.h"
 #include "macro/quillon_interpreter.h"
 #include "exchange/csv_export.h"
 #include "exchange/csv_import.h"
@@ -69,6 +71,10 @@ public:
     Calculator& calculator() { return calculator_; }
     // The macro language; its runs re-index the event alarms.
     QuillonInterpreter& quillon() { return quillon_; }
+    // Process attachments (Quillon texts run after the element's own) and
+    // the name search that builds addresses for them.
+    ProcessAttachment& processes() { return processes_; }
+    NameSearch& nameSearch() { return nameSearch_; }
     // Tables in and out: the import through its schema, the export.
     CsvImport& csvImport() { return csvImport_; }
     CsvExport& csvExport() { return csvExport_; }
@@ -102,6 +108,8 @@ private:
     ElectronicPass passes_{session_, attachments_, attachmentWindow_, controlRecords_};
     AssociativeAttribute attributes_{session_, attachments_, attachmentWindow_, controlRecords_, search_};
     QuillonInterpreter quillon_{session_, &alarms_};
+    ProcessAttachment processes_{session_, attachments_, attachmentWindow_, controlRecords_, quillon_};
+    NameSearch nameSearch_{session_.catalog()};
     CsvImport csvImport_{session_};
     CsvExport csvExport_{session_};
 };

@@ -287,7 +287,9 @@ TEST_F(MainWindowTest, MenusHoldTheirItemsInOrder)
     EXPECT_EQ(child<QMenu>("PopupMenu11")->actions()[6]->menu(), child<QMenu>("PopupMenu3"));
     EXPECT_EQ(child<QMenu>("PopupMenu19")->actions()[1]->menu(), child<QMenu>("PopupMenu14"));
     EXPECT_EQ(child<QMenu>("PopupMenu16")->actions().size(), 17);
-    EXPECT_EQ(child<QMenu>("PopupMenu1")->actions().size(), 13);
+    // The kinds, the process last among them, the separator and the paste.
+    EXPECT_EQ(child<QMenu>("PopupMenu1")->actions().size(), 14);
+    EXPECT_EQ(child<QMenu>("PopupMenu1")->actions()[11]->text(), QStringLiteral("Процесс (макрос)"));
     EXPECT_EQ(view()->contextMenuPolicy(), Qt::CustomContextMenu);
 }
 

@@ -55,6 +55,8 @@ QString AttachmentWindowState::panelName(AttachmentPanel panel)
         return QStringLiteral("Panel6");
     case AttachmentPanel::Attribute:
         return QStringLiteral("Panel8");
+    case AttachmentPanel::Process:
+        return QStringLiteral("Panel5");
     case AttachmentPanel::Unknown:
         return QStringLiteral("Panel9");
     case AttachmentPanel::None:

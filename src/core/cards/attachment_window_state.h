@@ -50,6 +50,7 @@ enum class AttachmentPanel {
     Parameter,       // Panel4, a parameter
     Pass,            // Panel6, an electronic pass
     Attribute,       // Panel8, an associative attribute
+    Process,         // Panel5, a process (a Quillon text)
     Unknown,         // Panel9: a kind this version cannot show
 };
 

@@ -8,6 +8,7 @@
 #include "control/electronic_pass.h"
 #include "control/parameter_attachment.h"
 #include "control/planned_work.h"
+#include "macro/process_attachment.h"
 #include "catalog/session.h"
 #include "platform/code_page.h"
 #include "platform/error.h"
@@ -239,6 +240,10 @@ QString AttachmentFiles::writeOne(int index, const QString& folder, bool overwri
         } catch (const Error& error) {
             throw error.withContext(QStringLiteral("Вложение \"%1\" не записано").arg(record.name));
         }
+        break;
+    case kind::Process:
+        path = dir.filePath(attachmentFileName(record.name, QStringLiteral(".txt")));
+        bytes = textFile(ProcessAttachment::reportLines(record));
         break;
     default:
         // The other kinds bring their own lines with their components.

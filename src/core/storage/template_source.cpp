@@ -25,6 +25,7 @@ const QString kField = QStringLiteral("поле");
 const QString kText = QStringLiteral("сведения");
 const QString kNote = QStringLiteral("примечание");
 const QString kExternalLink = QStringLiteral("внешняя ссылка");
+const QString kProcess = QStringLiteral("процесс");
 const QString kLink = QStringLiteral("ссылка");
 const QString kInclusion = QStringLiteral("входит в");
 
@@ -164,9 +165,9 @@ private:
             owner.text = text;
             return next;
         }
-        if (key == kNote || key == kExternalLink) {
+        if (key == kNote || key == kExternalLink || key == kProcess) {
             TemplateSource::Attachment attachment;
-            attachment.kind = key == kNote ? kind::Note : kind::ExternalLink;
+            attachment.kind = key == kNote ? kind::Note : key == kProcess ? kind::Process : kind::ExternalLink;
             attachment.title = value;
             attachment.line = line.number;
             if (value.isEmpty())
@@ -382,7 +383,7 @@ private:
             Tos& record = table_[index];
             record.kind = a.kind;
             record.name = a.title;
-            if (a.kind == kind::Note || a.kind == kind::ExternalLink) {
+            if (a.kind == kind::Note || a.kind == kind::ExternalLink || a.kind == kind::Process) {
                 record.payload = CardEditor::joinLines(a.lines);
             } else {
                 // Checked by the parser: the name is there and unique.

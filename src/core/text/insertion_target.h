@@ -14,6 +14,8 @@ enum class InsertionTarget {
     CardField = 2,
     // The note text of the attachment window (Memo3).
     NoteText = 3,
+    // The process text of the attachment window (Memo6).
+    ProcessText = 4,
     // Start and planned end of a planned work (LabeledEdit4, LabeledEdit5).
     WorkStart = 11,
     WorkEnd = 12,
@@ -34,6 +36,7 @@ constexpr InsertionMode insertionMode(InsertionTarget target)
     case InsertionTarget::NameLine:
     case InsertionTarget::CardField:
     case InsertionTarget::NoteText:
+    case InsertionTarget::ProcessText:
         return InsertionMode::AtCaret;
     case InsertionTarget::WorkStart:
     case InsertionTarget::WorkEnd:
