@@ -83,12 +83,13 @@ bool map(const VcardProperty& property, IncomingClient& client)
         }
         if (rows[i].component < 0) {
             const VcardMapping::Row& row = rows[i];
-            QString value = oneLine(VcardReader::unescape(property.value)).trimmed();
+            QString value = oneLine(VcardReader::unescape(property.value));
             if (row.value == VcardMapping::Value::Date) {
-                value = VcardMapping::cardDate(value);
+                value = VcardMapping::cardDate(value.trimmed());
                 if (value.isEmpty())
                     return false;
             } else if (row.value == VcardMapping::Value::Uid) {
+                value = value.trimmed();
                 if (value.startsWith(QLatin1String("urn:uuid:"), Qt::CaseInsensitive))
                     value = value.mid(9);
             } else if (property.name == "TEL" && value.startsWith(QLatin1String("tel:"), Qt::CaseInsensitive)) {
@@ -108,7 +109,7 @@ bool map(const VcardProperty& property, IncomingClient& client)
             bool any = false;
             for (std::size_t r = i; r < end; ++r) {
                 const int c = rows[r].component;
-                const QString part = c < parts.size() ? parts.at(c).trimmed() : QString();
+                const QString part = c < parts.size() ? parts.at(c) : QString();
                 if (part.isEmpty())
                     continue;
                 any = true;
@@ -130,7 +131,7 @@ bool map(const VcardProperty& property, IncomingClient& client)
                 for (std::size_t r = i; r < end; ++r) {
                     const int c = rows[r].component;
                     if (c < parts.size())
-                        client.fields[std::size_t(rows[r].lines[0])] = oneLine(parts.at(c)).trimmed();
+                        client.fields[std::size_t(rows[r].lines[0])] = oneLine(parts.at(c));
                 }
                 return true;
             }
