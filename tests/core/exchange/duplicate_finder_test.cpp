@@ -12,7 +12,7 @@ using namespace corvane;
 
 namespace {
 
-struct DuplicatesFixture : corvane::testing::WorkspaceFixture
+struct DuplicatesCatalog : corvane::testing::WorkspaceFixture
 {
     TreeNode* client(TreeNode* parent, const QString& name, std::vector<std::pair<int, QString>> fields)
     {
@@ -34,6 +34,10 @@ struct DuplicatesFixture : corvane::testing::WorkspaceFixture
         }
         return out;
     }
+};
+
+struct DuplicatesFixture : ::testing::Test, DuplicatesCatalog
+{
 };
 
 TEST_F(DuplicatesFixture, KeysCompareByNormalForm)
@@ -63,7 +67,7 @@ TEST_F(DuplicatesFixture, KeysCompareByNormalForm)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
-        DuplicatesFixture f;
+        DuplicatesCatalog f;
         f.client(f.root, QStringLiteral("A"), c.a);
         f.client(f.root, QStringLiteral("B"), c.b);
         const QStringList got = f.found(DuplicateFinder::find(f.catalog));

@@ -23,7 +23,7 @@ namespace {
 const QString kData = QStringLiteral(CORVANE_TEST_DATA "/vcard/");
 const QDateTime kNow(QDate(2024, 5, 6), QTime(10, 0));
 
-struct VcardFixture : corvane::testing::WorkspaceFixture
+struct VcardFixture : ::testing::Test, corvane::testing::WorkspaceFixture
 {
     ClientIntake::Summary importFile(const QString& name, ClientIntake::MatchKey key = ClientIntake::MatchKey::None)
     {
