@@ -7,12 +7,30 @@
 #include "platform/regional.h"
 
 #include <QSet>
+#include <algorithm>
 
 namespace corvane {
 
 namespace {
 
 using Fields = std::array<QString, IncomingClient::kFieldCount + 1>;
+
+// The same number or address written another way is no change: the card
+// keeps the user's own notation.
+bool sameByKey(int line, const QString& incoming, const QString& stored)
+{
+    const auto& phones = ClientKeys::kPhoneLines;
+    const auto& emails = ClientKeys::kEmailLines;
+    if (std::find(phones.begin(), phones.end(), line) != phones.end()) {
+        const QString key = ClientKeys::phone(incoming);
+        return !key.isEmpty() && key == ClientKeys::phone(stored);
+    }
+    if (std::find(emails.begin(), emails.end(), line) != emails.end()) {
+        const QString key = ClientKeys::email(incoming);
+        return !key.isEmpty() && key == ClientKeys::email(stored);
+    }
+    return false;
+}
 
 Fields fieldsOf(const QStringList& lines)
 {
@@ -180,7 +198,9 @@ bool ClientIntake::update(int record, const IncomingClient& client)
         if (k == CardEditor::ClientCode || k == CardEditor::ClientRegistered || k == CardEditor::ClientChanged)
             continue;
         const QString& incoming = client.fields[std::size_t(k)];
-        if (!incoming.isEmpty() && incoming != lines.at(k)) {
+        if (incoming.isEmpty() || incoming == lines.at(k) || sameByKey(k, incoming, lines.at(k)))
+            continue;
+        {
             lines[k] = incoming;
             changed = true;
         }

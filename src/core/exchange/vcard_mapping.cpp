@@ -87,7 +87,7 @@ int VcardMapping::genericLine(const QByteArray& property)
         return 0;
     bool ok = false;
     const int line = property.mid(11).toInt(&ok);
-    return ok && line >= 1 && line <= 85 && !exportRow(line) ? line : 0;
+    return ok && line >= 1 && line <= 85 ? line : 0;
 }
 
 QString VcardMapping::cardDate(const QString& value)
