@@ -45,8 +45,8 @@ void BM_VcardExport(benchmark::State& state)
     const Catalog& catalog = prepared.session->catalog();
     for (auto _ : state) {
         int count = 0;
-        const QByteArray bytes = VcardExport::cards(catalog, {catalog.tree().firstRoot()}, VcardExport::Version::V4,
-                                                    &count);
+        const QByteArray bytes =
+            VcardExport::cards(catalog, {catalog.tree().firstRoot()}, VcardExport::Version::V4, &count);
         benchmark::DoNotOptimize(bytes.size());
     }
     state.counters["MB"] = double(prepared.cards.size()) / 1e6;
@@ -63,8 +63,8 @@ void BM_VcardImport(benchmark::State& state)
         TreeNode* group = builder.group(nullptr, QStringLiteral("Импорт"));
         state.ResumeTiming();
         const auto cards = VcardReader::read(prepared.cards);
-        const auto summary = VcardImport::importCards(session->catalog(), group, cards,
-                                                      ClientIntake::MatchKey::None, host.now());
+        const auto summary =
+            VcardImport::importCards(session->catalog(), group, cards, ClientIntake::MatchKey::None, host.now());
         benchmark::DoNotOptimize(summary.added);
         state.PauseTiming();
         session.reset();

@@ -54,9 +54,8 @@ QStringList ClientIntake::keyNames()
 
 QStringList ClientIntake::keyTitles()
 {
-    return {QStringLiteral("Не сопоставлять: все записи — новые клиенты"),
-            QStringLiteral("По регистрационному коду"), QStringLiteral("По электронной почте"),
-            QStringLiteral("По телефону")};
+    return {QStringLiteral("Не сопоставлять: все записи — новые клиенты"), QStringLiteral("По регистрационному коду"),
+            QStringLiteral("По электронной почте"), QStringLiteral("По телефону")};
 }
 
 std::optional<ClientIntake::MatchKey> ClientIntake::keyFromName(const QString& name)
@@ -119,7 +118,8 @@ void ClientIntake::index(int record, const Fields& fields)
 void ClientIntake::take(IncomingClient client, int number)
 {
     for (QString& field : client.fields)
-        field.replace(QLatin1String("\r\n"), QLatin1String(" ")).replace(QLatin1Char('\n'), QLatin1Char(' '))
+        field.replace(QLatin1String("\r\n"), QLatin1String(" "))
+            .replace(QLatin1Char('\n'), QLatin1Char(' '))
             .replace(QLatin1Char('\r'), QLatin1Char(' '));
     if (key_ != MatchKey::None) {
         for (const QString& key : keysOf(client.fields)) {
@@ -159,7 +159,7 @@ void ClientIntake::add(IncomingClient&& client, int number)
         const QString& n = f[CardEditor::FirstName];
         const QString& p = f[CardEditor::Patronymic];
         name = s.isEmpty() && n.isEmpty() && p.isEmpty() ? QStringLiteral("<%1>").arg(number)
-                                                          : s + QLatin1Char(' ') + n + QLatin1Char(' ') + p;
+                                                         : s + QLatin1Char(' ') + n + QLatin1Char(' ') + p;
     }
 
     QByteArray payload;
@@ -180,8 +180,8 @@ void ClientIntake::add(IncomingClient&& client, int number)
     record.kind = kind::Client;
     record.name = name;
     record.payload = std::move(payload);
-    catalog_.tree().addChild(group_, QString(name).replace(QLatin1String("\r\n"), QLatin1String(" ")),
-                             image::Client, index);
+    catalog_.tree().addChild(group_, QString(name).replace(QLatin1String("\r\n"), QLatin1String(" ")), image::Client,
+                             index);
     attachPhoto(index, client);
     this->index(index, f);
     ++summary_.added;

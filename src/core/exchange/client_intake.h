@@ -38,7 +38,7 @@ public:
 
     // "code", "email", "phone" (and "none"); nothing for another word.
     static std::optional<MatchKey> keyFromName(const QString& name);
-    static QStringList keyNames(); // in the order of MatchKey
+    static QStringList keyNames();  // in the order of MatchKey
     static QStringList keyTitles(); // the same for the import panels, in Russian
 
     // The tree must be in a bulk update while clients are taken; finish()

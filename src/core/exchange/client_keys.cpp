@@ -29,10 +29,10 @@ QString ClientKeys::fullName(QStringView surname, QStringView firstName, QString
 {
     if (surname.trimmed().isEmpty() || firstName.trimmed().isEmpty())
         return {};
-    QString key = (surname.toString() + QLatin1Char(' ') + firstName.toString() + QLatin1Char(' ') +
-                   patronymic.toString())
-                      .simplified()
-                      .toLower();
+    QString key =
+        (surname.toString() + QLatin1Char(' ') + firstName.toString() + QLatin1Char(' ') + patronymic.toString())
+            .simplified()
+            .toLower();
     key.replace(QChar(0x0451), QChar(0x0435)); // ё → е
     return key;
 }

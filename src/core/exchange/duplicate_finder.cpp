@@ -123,9 +123,8 @@ std::vector<DuplicateGroup> DuplicateFinder::find(const Catalog& catalog, const 
     std::vector<std::size_t> order(groups.size());
     for (std::size_t i = 0; i < order.size(); ++i)
         order[i] = i;
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-        return members[a].front() < members[b].front();
-    });
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return members[a].front() < members[b].front(); });
     std::vector<DuplicateGroup> sorted;
     sorted.reserve(groups.size());
     for (const std::size_t i : order)

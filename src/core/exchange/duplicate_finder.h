@@ -16,8 +16,8 @@ class TreeNode;
 
 struct DuplicateGroup
 {
-    QString reason;                       // "Телефон: 79001234567"; several joined by "; "
-    std::vector<const TreeNode*> nodes;   // one node per client, in tree order
+    QString reason;                     // "Телефон: 79001234567"; several joined by "; "
+    std::vector<const TreeNode*> nodes; // one node per client, in tree order
 };
 
 class DuplicateFinder

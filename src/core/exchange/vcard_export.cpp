@@ -104,12 +104,16 @@ QByteArray VcardExport::card(const Catalog& catalog, int recordIndex, Version ve
 {
     const Tos& record = catalog.table()[recordIndex];
     const QStringList lines = linesOf(record);
-    auto field = [&](int k) -> const QString& { return lines.at(k); };
+    auto field = [&](int k) -> const QString& {
+        return lines.at(k);
+    };
     const bool v4 = version == Version::V4;
 
     QByteArray out;
     out.reserve(2048);
-    auto put = [&](const QByteArray& line) { appendFolded(out, line); };
+    auto put = [&](const QByteArray& line) {
+        appendFolded(out, line);
+    };
     put("BEGIN:VCARD");
     put(v4 ? "VERSION:4.0" : "VERSION:3.0");
     QString formatted = QString(record.name).replace(QLatin1String("\r\n"), QLatin1String(" ")).simplified();
@@ -169,8 +173,8 @@ QByteArray VcardExport::card(const Catalog& catalog, int recordIndex, Version ve
         if (field(k).isEmpty() || k == VcardMapping::kNoteField)
             continue;
         const VcardMapping::Row* row = VcardMapping::exportRow(k);
-        const bool undated = row && row->value == VcardMapping::Value::Date &&
-                             VcardMapping::vcardDate(field(k), v4).isEmpty();
+        const bool undated =
+            row && row->value == VcardMapping::Value::Date && VcardMapping::vcardDate(field(k), v4).isEmpty();
         if (!row || undated)
             put(VcardMapping::genericProperty(k) + ":" + escape(field(k)).toUtf8());
     }

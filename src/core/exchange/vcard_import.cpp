@@ -57,8 +57,8 @@ bool readPhoto(const VcardProperty& property, IncomingClient& client)
     const QString head = value.mid(5, comma - 5);
     if (!head.endsWith(QLatin1String(";base64"), Qt::CaseInsensitive))
         return false;
-    auto bytes = QByteArray::fromBase64Encoding(value.mid(comma + 1).toLatin1(),
-                                                QByteArray::AbortOnBase64DecodingErrors);
+    auto bytes =
+        QByteArray::fromBase64Encoding(value.mid(comma + 1).toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     if (!bytes)
         return false;
     client.photo = std::move(*bytes);
@@ -158,18 +158,19 @@ IncomingClient VcardImport::toClient(const VcardCard& card)
                 taken = false;
         } else if (name == "NOTE") {
             const QString text = VcardReader::unescape(property.value);
-            if (property.parameter(VcardMapping::kNoteFieldParameter) ==
-                    QString::number(VcardMapping::kNoteField) &&
+            if (property.parameter(VcardMapping::kNoteFieldParameter) == QString::number(VcardMapping::kNoteField) &&
                 client.fields[VcardMapping::kNoteField].isEmpty()) {
                 client.fields[VcardMapping::kNoteField] = oneLine(text);
             } else {
                 QString normalised = text;
-                normalised.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+                normalised.replace(QLatin1String("\r\n"), QLatin1String("\n"))
+                    .replace(QLatin1Char('\r'), QLatin1Char('\n'));
                 client.additional.append(normalised.split(QLatin1Char('\n')));
             }
         } else if (name == "CATEGORIES") {
-            client.additional.append(VcardMapping::kCategoriesPrefix +
-                                     oneLine(VcardReader::split(property.value, QLatin1Char(',')).join(QStringLiteral(", "))));
+            client.additional.append(
+                VcardMapping::kCategoriesPrefix +
+                oneLine(VcardReader::split(property.value, QLatin1Char(',')).join(QStringLiteral(", "))));
         } else if (name == "PHOTO") {
             taken = client.photo.isEmpty() && readPhoto(property, client);
         } else if (const int line = VcardMapping::genericLine(name)) {

@@ -13,9 +13,9 @@ const std::vector<VcardMapping::Row>& VcardMapping::rows()
     // Order matters: the more specific TYPE values come before the general
     // ones, and the row that exports a line comes first for that line.
     static const std::vector<Row> table = {
-        {"N", "", 0, {1}},          // surname
-        {"N", "", 1, {2}},          // first name
-        {"N", "", 2, {3}},          // patronymic (additional names)
+        {"N", "", 0, {1}}, // surname
+        {"N", "", 1, {2}}, // first name
+        {"N", "", 2, {3}}, // patronymic (additional names)
         {"UID", "", -1, {4}, V::Uid},
         {"X-CORVANE-REGISTERED", "", -1, {5}},
         {"X-CORVANE-CHANGED", "", -1, {6}},

@@ -25,8 +25,8 @@ public:
     struct Row
     {
         const char* property;
-        const char* types;     // "work,fax"; "" selects any property of the name
-        int component;         // -1: the whole value
+        const char* types;        // "work,fax"; "" selects any property of the name
+        int component;            // -1: the whole value
         std::array<int, 3> lines; // receiving card lines; 0 ends the list
         Value value = Value::Text;
     };
@@ -44,7 +44,7 @@ public:
     static int genericLine(const QByteArray& property);
 
     // Lines of additional text that hold a property kept as it came in.
-    static const QString kKeptPrefix; // "vCard: "
+    static const QString kKeptPrefix;       // "vCard: "
     static const QString kCategoriesPrefix; // "Категории: "
 
     // Birth dates: the card's ДД.ММ.ГГГГ from 1980-03-15, 19800315 or a

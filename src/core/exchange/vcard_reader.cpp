@@ -203,10 +203,10 @@ VcardProperty parseProperty(const LogicalLine& logical, Charset fileCharset)
             // vCard 2.1 writes bare words: TEL;CELL, NOTE;QUOTED-PRINTABLE.
             value = parameter.trimmed();
             const QByteArray upper = value.toUpper();
-            key = (upper == "QUOTED-PRINTABLE" || upper == "BASE64" || upper == "B" || upper == "8BIT" ||
-                   upper == "7BIT")
-                      ? QByteArray("ENCODING")
-                      : QByteArray("TYPE");
+            key =
+                (upper == "QUOTED-PRINTABLE" || upper == "BASE64" || upper == "B" || upper == "8BIT" || upper == "7BIT")
+                    ? QByteArray("ENCODING")
+                    : QByteArray("TYPE");
         } else {
             key = parameter.left(equals).trimmed().toUpper();
             value = parameter.mid(equals + 1).trimmed();
@@ -235,13 +235,14 @@ VcardProperty parseProperty(const LogicalLine& logical, Charset fileCharset)
         property.binary = std::move(*decoded);
         property.isBinary = true;
         property.value = QString::fromLatin1(compact);
-        property.parameters.append({"ENCODING", encoding == QLatin1String("B") ? QStringLiteral("b")
-                                                                               : QStringLiteral("BASE64")});
+        property.parameters.append(
+            {"ENCODING", encoding == QLatin1String("B") ? QStringLiteral("b") : QStringLiteral("BASE64")});
     } else if (encoding == QLatin1String("QUOTED-PRINTABLE") || logical.quotedPrintable) {
         property.value = decodeText(decodeQuotedPrintable(raw), charset, fileCharset, logical.line);
         // A decoded line break belongs to the text; in a content line it is
         // written escaped.
-        property.value.replace(QLatin1String("\r\n"), QLatin1String("\\n")).replace(QLatin1Char('\n'), QLatin1String("\\n"));
+        property.value.replace(QLatin1String("\r\n"), QLatin1String("\\n"))
+            .replace(QLatin1Char('\n'), QLatin1String("\\n"));
     } else {
         property.value = decodeText(raw, charset, fileCharset, logical.line);
     }
@@ -265,8 +266,8 @@ QString VcardProperty::contentLine() const
     if (!types.isEmpty())
         line += QStringLiteral(";TYPE=") + types.join(QLatin1Char(','));
     for (const auto& [key, value] : parameters) {
-        const bool quote = value.contains(QLatin1Char(':')) || value.contains(QLatin1Char(';')) ||
-                           value.contains(QLatin1Char(','));
+        const bool quote =
+            value.contains(QLatin1Char(':')) || value.contains(QLatin1Char(';')) || value.contains(QLatin1Char(','));
         line += QLatin1Char(';') + QString::fromLatin1(key) + QLatin1Char('=') +
                 (quote ? QLatin1Char('"') + value + QLatin1Char('"') : value);
     }
@@ -295,8 +296,8 @@ std::vector<VcardCard> VcardReader::read(const QByteArray& input)
         const QByteArray upper = logical.text.trimmed().toUpper();
         if (upper == "BEGIN:VCARD") {
             if (open)
-                fail(logical.line, QStringLiteral("новая карточка начинается внутри карточки со строки %1")
-                                       .arg(open->line));
+                fail(logical.line,
+                     QStringLiteral("новая карточка начинается внутри карточки со строки %1").arg(open->line));
             cards.emplace_back();
             open = &cards.back();
             open->line = logical.line;
@@ -316,8 +317,8 @@ std::vector<VcardCard> VcardReader::read(const QByteArray& input)
         if (valueColon(logical.text) < 0 && !open->properties.empty() && open->properties.back().isBinary) {
             VcardProperty& last = open->properties.back();
             last.value += QString::fromLatin1(logical.text.trimmed());
-            auto decoded = QByteArray::fromBase64Encoding(last.value.toLatin1(),
-                                                          QByteArray::AbortOnBase64DecodingErrors);
+            auto decoded =
+                QByteArray::fromBase64Encoding(last.value.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
             if (!decoded)
                 fail(logical.line, QStringLiteral("значение в base64 повреждено"));
             last.binary = std::move(*decoded);

@@ -18,12 +18,12 @@ namespace corvane {
 
 struct VcardProperty
 {
-    int line = 0;           // where the property begins, counted from 1
-    QByteArray name;        // upper case, without a group prefix
-    QStringList types;      // TYPE values in lower case, 2.1 bare words included
+    int line = 0;                                 // where the property begins, counted from 1
+    QByteArray name;                              // upper case, without a group prefix
+    QStringList types;                            // TYPE values in lower case, 2.1 bare words included
     QList<QPair<QByteArray, QString>> parameters; // all others, names in upper case
-    QString value;          // decoded text, escapes still in place
-    QByteArray binary;      // the bytes of a base64 value
+    QString value;                                // decoded text, escapes still in place
+    QByteArray binary;                            // the bytes of a base64 value
     bool isBinary = false;
 
     bool hasType(const QString& type) const { return types.contains(type); }

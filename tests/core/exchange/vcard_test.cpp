@@ -29,7 +29,8 @@ struct VcardFixture : ::testing::Test, corvane::testing::WorkspaceFixture
     {
         return VcardImport::importFile(catalog, root, kData + name, key, kNow);
     }
-    ClientIntake::Summary importBytes(const QByteArray& bytes, ClientIntake::MatchKey key = ClientIntake::MatchKey::None)
+    ClientIntake::Summary importBytes(const QByteArray& bytes,
+                                      ClientIntake::MatchKey key = ClientIntake::MatchKey::None)
     {
         return VcardImport::importCards(catalog, root, VcardReader::read(bytes), key, kNow);
     }
@@ -50,7 +51,8 @@ struct VcardFixture : ::testing::Test, corvane::testing::WorkspaceFixture
 
 QByteArray pngBytes()
 {
-    return QByteArray::fromBase64("iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg==");
+    return QByteArray::fromBase64(
+        "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg==");
 }
 
 struct GoldenCase
@@ -66,27 +68,66 @@ struct GoldenCase
 TEST(VcardGolden, EachCardLandsInItsFields)
 {
     const std::vector<GoldenCase> cases = {
-        {"contacts_30.vcf", 0, "Иванов Пётр Сергеевич",
-         {{1, "Иванов"}, {2, "Пётр"}, {3, "Сергеевич"}, {38, "ООО \"Вектор\""}, {39, "Отдел продаж"},
-          {37, "Менеджер, старший"}, {7, "+7 900 123-45-67"}, {8, "8 (495) 111-22-33"}, {42, "+7 495 444-55-66"},
-          {43, "p.ivanov@vector.ru"}, {10, "petr@example.ru"}, {21, "а/я 12"}, {19, "кв. 5"},
-          {17, "ул. Ленина, 10"}, {22, "Москва"}, {25, "Московская обл."}, {27, "101000"}, {26, "Россия"},
-          {45, "Тверская ул., 1"}, {46, "Москва"}, {50, "125009"}, {49, "Россия"}, {20, "15.03.1980"},
-          {16, "https://ivanov.example.ru"}, {9, ""}, {12, ""}},
+        {"contacts_30.vcf",
+         0,
+         "Иванов Пётр Сергеевич",
+         {{1, "Иванов"},
+          {2, "Пётр"},
+          {3, "Сергеевич"},
+          {38, "ООО \"Вектор\""},
+          {39, "Отдел продаж"},
+          {37, "Менеджер, старший"},
+          {7, "+7 900 123-45-67"},
+          {8, "8 (495) 111-22-33"},
+          {42, "+7 495 444-55-66"},
+          {43, "p.ivanov@vector.ru"},
+          {10, "petr@example.ru"},
+          {21, "а/я 12"},
+          {19, "кв. 5"},
+          {17, "ул. Ленина, 10"},
+          {22, "Москва"},
+          {25, "Московская обл."},
+          {27, "101000"},
+          {26, "Россия"},
+          {45, "Тверская ул., 1"},
+          {46, "Москва"},
+          {50, "125009"},
+          {49, "Россия"},
+          {20, "15.03.1980"},
+          {16, "https://ivanov.example.ru"},
+          {9, ""},
+          {12, ""}},
          {"Первая строка", "Вторая строка", "Категории: VIP, Москва",
           "vCard: X-ABUID:5AD380FD-B2DE-4261-BA99-DE1D1DB52FBE\\:ABPerson"},
          true},
         {"contacts_30.vcf", 1, "ООО Ромашка", {{1, ""}, {7, "8-800-555-35-35"}}, {}, false},
-        {"contacts_40.vcf", 0, "Петрова Анна Игоревна",
-         {{4, "1B4E28BA-2FA1-11D2-883F-0016D3CCA427"}, {7, "+7-912-345-67-89"}, {9, "+7 343 222-33-44"},
-          {43, "anna@uralstal.ru"}, {10, ""}, {11, "xmpp:anna@jabber.ru"}, {13, "Аня"},
+        {"contacts_40.vcf",
+         0,
+         "Петрова Анна Игоревна",
+         {{4, "1B4E28BA-2FA1-11D2-883F-0016D3CCA427"},
+          {7, "+7-912-345-67-89"},
+          {9, "+7 343 222-33-44"},
+          {43, "anna@uralstal.ru"},
+          {10, ""},
+          {11, "xmpp:anna@jabber.ru"},
+          {13, "Аня"},
           {45, "проспект Ленина, дом 50, корпус 2, подъезд 3, офис 1205 (вход со двора)"},
-          {46, "Екатеринбург"}, {48, "Свердловская область"}, {50, "620014"}, {20, "04.07.1985"}},
+          {46, "Екатеринбург"},
+          {48, "Свердловская область"},
+          {50, "620014"},
+          {20, "04.07.1985"}},
          {"Заметка; с точкой с запятой", "vCard: X-CUSTOM;X-PARAM=1:что-то своё"},
          true},
-        {"contacts_21.vcf", 0, "Сидоров Иван ",
-         {{1, "Сидоров"}, {2, "Иван"}, {7, "+79031234567"}, {9, "(812) 765-43-21"}, {17, "Невский пр., 1"},
-          {22, "Санкт-Петербург"}, {27, "190000"}},
+        {"contacts_21.vcf",
+         0,
+         "Сидоров Иван ",
+         {{1, "Сидоров"},
+          {2, "Иван"},
+          {7, "+79031234567"},
+          {9, "(812) 765-43-21"},
+          {17, "Невский пр., 1"},
+          {22, "Санкт-Петербург"},
+          {27, "190000"}},
          {"Очень длинная заметка о клиенте, которая не помещается в одну строку файла и переносится"},
          false},
     };
@@ -167,8 +208,8 @@ TEST_F(VcardFixture, RoundTripKeepsEveryFieldUnknownLinesAndPhoto)
         }
         bool photo = false;
         target.catalog.table().forEachInChain(target.root->child(1)->data(), [&](int i) {
-            photo = photo || (target.catalog.table()[i].kind == kind::Image &&
-                              *target.catalog.table()[i].payload == pngBytes());
+            photo = photo ||
+                    (target.catalog.table()[i].kind == kind::Image && *target.catalog.table()[i].payload == pngBytes());
         });
         EXPECT_TRUE(photo);
     }
@@ -198,10 +239,10 @@ TEST_F(VcardFixture, RefusedFilesNameTheLineAndImportNothing)
 {
     const QString before = corvane::testing::dumpCatalog(catalog);
     const std::vector<std::pair<QByteArray, int>> broken = {
-        {"BEGIN:VCARD\r\nVERSION:3.0\r\nFN:A\r\nEND:VCARD\r\nBEGIN:VCARD\r\nFN:B\r\n", 5},          // no END
-        {"BEGIN:VCARD\r\nFN:A\r\nthis is no property\r\nEND:VCARD\r\n", 3},                         // no colon
-        {"FN:A\r\nBEGIN:VCARD\r\nEND:VCARD\r\n", 1},                                               // outside
-        {"BEGIN:VCARD\r\nBEGIN:VCARD\r\nEND:VCARD\r\n", 2},                                        // nested
+        {"BEGIN:VCARD\r\nVERSION:3.0\r\nFN:A\r\nEND:VCARD\r\nBEGIN:VCARD\r\nFN:B\r\n", 5},               // no END
+        {"BEGIN:VCARD\r\nFN:A\r\nthis is no property\r\nEND:VCARD\r\n", 3},                              // no colon
+        {"FN:A\r\nBEGIN:VCARD\r\nEND:VCARD\r\n", 1},                                                     // outside
+        {"BEGIN:VCARD\r\nBEGIN:VCARD\r\nEND:VCARD\r\n", 2},                                              // nested
         {"BEGIN:VCARD\r\nFN:A\r\nEND:VCARD\r\nBEGIN:VCARD\r\nPHOTO;ENCODING=b:@@@\r\nEND:VCARD\r\n", 5}, // base64
         {"BEGIN:VCARD\r\nN;CHARSET=no-such-set:x\r\nEND:VCARD\r\n", 2},
     };
@@ -211,7 +252,8 @@ TEST_F(VcardFixture, RefusedFilesNameTheLineAndImportNothing)
             importBytes(bytes);
             ADD_FAILURE() << "accepted";
         } catch (const Error& error) {
-            EXPECT_TRUE(error.message().contains(QStringLiteral("строка %1:").arg(line))) << error.message().toStdString();
+            EXPECT_TRUE(error.message().contains(QStringLiteral("строка %1:").arg(line)))
+                << error.message().toStdString();
         }
         EXPECT_EQ(corvane::testing::dumpCatalog(catalog), before);
     }
@@ -270,8 +312,8 @@ TEST_F(VcardFixture, CsvRowsMatchByEveryKey)
     for (const Case& c : cases) {
         corvane::testing::WorkspaceFixture f;
         CsvReader firstReader(table);
-        auto first = CsvImport::importTable(f.catalog, f.root, firstReader, ImportSchema::automatic(firstReader.header()),
-                                            c.key, kNow);
+        auto first = CsvImport::importTable(f.catalog, f.root, firstReader,
+                                            ImportSchema::automatic(firstReader.header()), c.key, kNow);
         EXPECT_EQ(first.added, 2);
         CsvReader sameReader(table);
         auto same = CsvImport::importTable(f.catalog, f.root, sameReader, ImportSchema::automatic(sameReader.header()),
