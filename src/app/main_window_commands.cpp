@@ -140,6 +140,9 @@ void MainWindow::connectCommands()
     connect(&attachments, &AttachmentList::selectionChanged, this, &MainWindow::updateActionState);
 
     new CsvCommands(*this, workspace_, *operations_, action("MenuItem152"), action("MenuItem153"));
+    bindCommand("actionImportVcard", [this] { workspace_.vcard().importVcard(); });
+    bindCommand("actionExportVcard", [this] { workspace_.vcard().exportVcard(); });
+    bindCommand("actionFindDuplicates", [this] { workspace_.vcard().showDuplicates(); });
 }
 
 void MainWindow::connectEvents()

@@ -1,7 +1,6 @@
 #include "cli_support.h"
 
 #include "catalog/session.h"
-#include "macro/address_resolver.h"
 #include "platform/error.h"
 
 #include <cstdio>
@@ -52,23 +51,16 @@ void printOut(const QString& text)
 
 namespace {
 
-TreeNode* elementAtAddress(Catalog& catalog, const QString& path)
-{
-    AddressResolver resolver(catalog, RunBudget());
-    resolver.setMy(catalog.tree().firstRoot());
-    const Resolution found = resolver.resolve(path, false);
-    if (found.failed() || !found.inTree || !resolver.cursor() || resolver.cursor()->data() != found.record)
-        return nullptr;
-    return resolver.cursor();
-}
-
-TreeNode* elementAtSlashPath(const Catalog& catalog, const QString& path)
+// The first node in tree order whose path, its texts from the root down
+// joined by separator, is path (upper-cased when the case is to be ignored).
+TreeNode* firstAtPath(const Catalog& catalog, const QString& path, QChar separator, bool ignoreCase)
 {
     std::vector<QString> prefixes; // the path of the node at each level
     for (TreeNode* n = catalog.tree().first(); n; n = CatalogTree::nextInOrder(n)) {
         const int level = CatalogTree::level(n);
         prefixes.resize(std::size_t(level));
-        prefixes.push_back(level == 0 ? n->text() : prefixes.back() + QLatin1Char('/') + n->text());
+        const QString text = ignoreCase ? n->text().toUpper() : n->text();
+        prefixes.push_back(level == 0 ? text : prefixes.back() + separator + text);
         if (prefixes.back() == path)
             return n;
     }
@@ -79,9 +71,11 @@ TreeNode* elementAtSlashPath(const Catalog& catalog, const QString& path)
 
 TreeNode* findElement(Catalog& catalog, const QString& path)
 {
+    // The address form compares names as the macro language does, without
+    // regard to letter case; names may hold dots here, unlike in a macro.
     if (path.startsWith(QStringLiteral("UP:"), Qt::CaseInsensitive))
-        return elementAtAddress(catalog, path);
-    return elementAtSlashPath(catalog, path);
+        return firstAtPath(catalog, path.mid(3).toUpper(), QLatin1Char(':'), true);
+    return firstAtPath(catalog, path, QLatin1Char('/'), false);
 }
 
 int openCatalog(Session& session, const QString& path, const QString& code)

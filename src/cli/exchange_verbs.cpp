@@ -1,5 +1,6 @@
-// The exchange verbs of corvane-cli: client tables out of a catalog and into
-// one. A branch or group is named as findElement reads it.
+// The exchange verbs of corvane-cli: client tables and vCard files out of a
+// catalog and into one, the search for duplicate clients, and HTML reports.
+// A branch or group is named as findElement reads it.
 #include "catalog/session.h"
 #include "cli_host.h"
 #include "cli_support.h"
@@ -7,14 +8,178 @@
 #include "exchange/csv_export.h"
 #include "exchange/csv_import.h"
 #include "exchange/csv_reader.h"
+#include "exchange/duplicate_finder.h"
+#include "exchange/vcard_export.h"
+#include "exchange/vcard_import.h"
+#include "control/control_records.h"
 #include "exchange/html_report.h"
 #include "platform/error.h"
 #include "storage/catalog_stream.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <optional>
 
 namespace corvane::cli {
 namespace {
+
+// The nodes of --branch, or every root; false (after the message) when the
+// path names nothing.
+bool branchesOf(const Catalog& catalog, const Arguments& args, std::vector<const TreeNode*>& branches)
+{
+    if (args.has(QStringLiteral("--branch"))) {
+        const QString path = args.value(QStringLiteral("--branch"));
+        const TreeNode* node = findElement(catalog, path);
+        if (!node) {
+            printError(QStringLiteral("no element at \"%1\"").arg(path));
+            return false;
+        }
+        branches.push_back(node);
+    } else {
+        for (int row = 0; row < catalog.tree().rootCount(); ++row)
+            branches.push_back(catalog.tree().top()->child(row));
+    }
+    return true;
+}
+
+// --match: none when absent; nothing (after the message) for an unknown key.
+std::optional<ClientIntake::MatchKey> matchKeyOf(const Arguments& args)
+{
+    if (!args.has(QStringLiteral("--match")))
+        return ClientIntake::MatchKey::None;
+    const auto key = ClientIntake::keyFromName(args.value(QStringLiteral("--match")));
+    if (!key)
+        printError(QStringLiteral("--match: expected code, email or phone"));
+    return key;
+}
+
+// The group of --group, or the first root; nothing after the message.
+TreeNode* targetGroup(Catalog& catalog, const Arguments& args)
+{
+    TreeNode* group = catalog.tree().firstRoot();
+    const QString path = args.value(QStringLiteral("--group"));
+    if (args.has(QStringLiteral("--group")))
+        group = findElement(catalog, path);
+    if (!group) {
+        printError(QStringLiteral("no element at \"%1\"").arg(path));
+        return nullptr;
+    }
+    if (!CsvImport::isGroupNode(catalog, group)) {
+        printError(QStringLiteral("\"%1\" is not a group").arg(group->text()));
+        return nullptr;
+    }
+    return group;
+}
+
+int saveImported(Session& session, const QString& path)
+{
+    try {
+        session.catalog().tree().select(session.catalog().tree().firstRoot());
+        session.saveCatalogFile(path, StreamRange::Tree);
+    } catch (const Error& error) {
+        printError(error.message());
+        return BadFile;
+    }
+    return Success;
+}
+
+int runImportVcard(const Arguments& args)
+{
+    if (args.positional.size() != 3)
+        return Usage;
+    const auto key = matchKeyOf(args);
+    if (!key)
+        return Usage;
+    CliHost host;
+    Session session(host);
+    const int status = openCatalog(session, args.positional[0], args.value(QStringLiteral("--code")));
+    if (status != Success)
+        return status;
+    Catalog& catalog = session.catalog();
+    TreeNode* group = targetGroup(catalog, args);
+    if (!group)
+        return NotFound;
+    std::vector<VcardCard> cards;
+    try {
+        cards = VcardReader::readFile(args.positional[1]);
+    } catch (const Error& error) {
+        printError(error.message());
+        return BadFile;
+    }
+    const ClientIntake::Summary summary = VcardImport::importCards(catalog, group, cards, *key, host.now());
+    if (const int saved = saveImported(session, args.positional[2]); saved != Success)
+        return saved;
+    printOut(QStringLiteral("%1 cards imported into \"%2\": %3\n")
+                 .arg(cards.size())
+                 .arg(group->text(), summary.text()));
+    return Success;
+}
+
+int runExportVcard(const Arguments& args)
+{
+    if (args.positional.size() != 2)
+        return Usage;
+    const QString versionText = args.value(QStringLiteral("--version"), QStringLiteral("4.0"));
+    if (versionText != QLatin1String("4.0") && versionText != QLatin1String("3.0")) {
+        printError(QStringLiteral("--version: expected 3.0 or 4.0"));
+        return Usage;
+    }
+    CliHost host;
+    Session session(host);
+    const int status = openCatalog(session, args.positional[0], args.value(QStringLiteral("--code")));
+    if (status != Success)
+        return status;
+    std::vector<const TreeNode*> branches;
+    if (!branchesOf(session.catalog(), args, branches))
+        return NotFound;
+    try {
+        const int cards =
+            VcardExport::writeFile(session.catalog(), branches, args.positional[1],
+                                   versionText == QLatin1String("3.0") ? VcardExport::Version::V3
+                                                                       : VcardExport::Version::V4);
+        printOut(QStringLiteral("%1 cards exported to %2\n").arg(cards).arg(args.positional[1]));
+    } catch (const Error& error) {
+        printError(error.message());
+        return BadFile;
+    }
+    return Success;
+}
+
+int runDuplicates(const Arguments& args)
+{
+    if (args.positional.size() != 1)
+        return Usage;
+    CliHost host;
+    Session session(host);
+    const int status = openCatalog(session, args.positional[0], args.value(QStringLiteral("--code")));
+    if (status != Success)
+        return status;
+    std::vector<const TreeNode*> branches;
+    if (!branchesOf(session.catalog(), args, branches))
+        return NotFound;
+    const std::vector<DuplicateGroup> groups = DuplicateFinder::find(session.catalog(), branches);
+    if (args.has(QStringLiteral("--json"))) {
+        QJsonArray array;
+        for (const DuplicateGroup& group : groups) {
+            QJsonArray elements;
+            for (const TreeNode* node : group.nodes)
+                elements.append(ControlRecords::nodePath(node));
+            array.append(QJsonObject{{QStringLiteral("reason"), group.reason}, {QStringLiteral("elements"), elements}});
+        }
+        printOut(QJsonDocument(array).toJson(QJsonDocument::Indented));
+        return Success;
+    }
+    QString text;
+    for (const DuplicateGroup& group : groups) {
+        text += group.reason + QLatin1Char('\n');
+        for (const TreeNode* node : group.nodes)
+            text += QStringLiteral("  ") + ControlRecords::nodePath(node) + QLatin1Char('\n');
+    }
+    text += QStringLiteral("%1 groups of duplicates\n").arg(groups.size());
+    printOut(text);
+    return Success;
+}
 
 int runExportCsv(const Arguments& args)
 {
@@ -88,14 +253,19 @@ int runImportCsv(const Arguments& args)
             return Usage;
         }
     }
-    const int made = CsvImport::importTable(catalog, group, *reader, schema, host.now());
-    try {
-        catalog.tree().select(catalog.tree().firstRoot());
-        session.saveCatalogFile(args.positional[2], StreamRange::Tree);
-    } catch (const Error& error) {
-        printError(error.message());
-        return BadFile;
+    const auto key = matchKeyOf(args);
+    if (!key)
+        return Usage;
+    if (*key != ClientIntake::MatchKey::None) {
+        const ClientIntake::Summary summary = CsvImport::importTable(catalog, group, *reader, schema, *key, host.now());
+        if (const int saved = saveImported(session, args.positional[2]); saved != Success)
+            return saved;
+        printOut(QStringLiteral("rows imported into \"%1\": %2\n").arg(group->text(), summary.text()));
+        return Success;
     }
+    const int made = CsvImport::importTable(catalog, group, *reader, schema, host.now());
+    if (const int saved = saveImported(session, args.positional[2]); saved != Success)
+        return saved;
     printOut(QStringLiteral("%1 clients imported into \"%2\"\n").arg(made).arg(group->text()));
     return Success;
 }
@@ -113,7 +283,7 @@ int runReport(const Arguments& args)
     const TreeNode* node = catalog.tree().firstRoot();
     const QString path = args.value(QStringLiteral("--element"));
     if (args.has(QStringLiteral("--element")))
-        node = findByPath(catalog, path);
+        node = findElement(catalog, path);
     if (!node) {
         printError(args.has(QStringLiteral("--element")) ? QStringLiteral("no element at \"%1\"").arg(path)
                                                          : QStringLiteral("the catalog has no elements"));
@@ -150,8 +320,8 @@ std::vector<Verb> exchangeVerbs()
     return {
         {"export-csv", "FILE OUT [--code C] [--branch PATH]", {code, QStringLiteral("--branch")}, {}, runExportCsv},
         {"import-csv",
-         "FILE TABLE OUT [--code C] [--group PATH] [--map \"column=field,...\"]",
-         {code, QStringLiteral("--group"), QStringLiteral("--map")},
+         "FILE TABLE OUT [--code C] [--group PATH] [--map \"column=field,...\"] [--match code|email|phone]",
+         {code, QStringLiteral("--group"), QStringLiteral("--map"), QStringLiteral("--match")},
          {},
          runImportCsv},
         {"report",
@@ -161,6 +331,21 @@ std::vector<Verb> exchangeVerbs()
          {QStringLiteral("--branch"), QStringLiteral("--attachments"), QStringLiteral("--diagram"),
           QStringLiteral("--groups-only")},
          runReport},
+        {"import-vcard",
+         "FILE VCF OUT [--code C] [--group PATH] [--match code|email|phone]",
+         {code, QStringLiteral("--group"), QStringLiteral("--match")},
+         {},
+         runImportVcard},
+        {"export-vcard",
+         "FILE OUT.vcf [--code C] [--branch PATH] [--version 3.0|4.0]",
+         {code, QStringLiteral("--branch"), QStringLiteral("--version")},
+         {},
+         runExportVcard},
+        {"duplicates",
+         "FILE [--code C] [--branch PATH] [--json]",
+         {code, QStringLiteral("--branch")},
+         {QStringLiteral("--json")},
+         runDuplicates},
     };
 }
 

@@ -26,6 +26,7 @@
 #include "macro/quillon_interpreter.h"
 #include "exchange/csv_export.h"
 #include "exchange/csv_import.h"
+#include "exchange/vcard_commands.h"
 #include "storage/catalog_lifecycle.h"
 #include "storage/checkpoints.h"
 #include "text/calculator.h"
@@ -78,6 +79,8 @@ public:
     // Tables in and out: the import through its schema, the export.
     CsvImport& csvImport() { return csvImport_; }
     CsvExport& csvExport() { return csvExport_; }
+    // vCard files in and out, duplicate search, the match key of imports.
+    VcardCommands& vcard() { return vcard_; }
 
     // The main window's first activation: the start-up catalog, the work
     // folders and the file named on the command line (empty for none).
@@ -112,6 +115,7 @@ private:
     NameSearch nameSearch_{session_.catalog()};
     CsvImport csvImport_{session_};
     CsvExport csvExport_{session_};
+    VcardCommands vcard_{session_, csvImport_};
 };
 
 } // namespace corvane

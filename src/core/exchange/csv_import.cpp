@@ -120,7 +120,36 @@ int CsvImport::run(const Progress& progress)
     } catch (const Error&) {
         // Only a convenience for the next import; this one goes on.
     }
-    return importTable(session_.catalog(), group_, reader, schema_, session_.host().now(), progress);
+    if (matchKey_ != ClientIntake::MatchKey::None) {
+        lastSummary_ = importTable(session_.catalog(), group_, reader, schema_, matchKey_, session_.host().now());
+        return lastSummary_.added;
+    }
+    const int made = importTable(session_.catalog(), group_, reader, schema_, session_.host().now(), progress);
+    lastSummary_ = ClientIntake::Summary{made, 0, 0};
+    return made;
+}
+
+ClientIntake::Summary CsvImport::importTable(Catalog& catalog, TreeNode* group, CsvReader& reader,
+                                             const ImportSchema& schema, ClientIntake::MatchKey key,
+                                             const QDateTime& now)
+{
+    ClientIntake intake(catalog, group, key, now);
+    {
+        BulkUpdate bulk(catalog.tree());
+        while (reader.next()) {
+            IncomingClient client;
+            for (int column = 0; column < schema.columnCount(); ++column) {
+                const int line = schema.field(column);
+                if (line != ImportSchema::kNotImported)
+                    client.fields[std::size_t(line)] = QString::fromUtf8(reader.field(column));
+            }
+            client.fields[ImportSchema::kAdditionalInformation + 1] =
+                client.fields[ImportSchema::kAdditionalInformation];
+            intake.take(std::move(client), reader.recordNumber());
+        }
+    }
+    intake.finish();
+    return intake.summary();
 }
 
 int CsvImport::importTable(Catalog& catalog, TreeNode* group, CsvReader& reader, const ImportSchema& schema,

@@ -13,6 +13,7 @@
 // in the tree and still shows that group.
 #pragma once
 
+#include "client_intake.h"
 #include "import_schema.h"
 #include "saved_schemas.h"
 
@@ -66,6 +67,18 @@ public:
     static int importTable(Catalog& catalog, TreeNode* group, CsvReader& reader, const ImportSchema& schema,
                            const QDateTime& now, const Progress& progress = {});
 
+    // The same with a match key: rows that name a client already in the
+    // catalog (or made earlier by this import) update it instead.
+    static ClientIntake::Summary importTable(Catalog& catalog, TreeNode* group, CsvReader& reader,
+                                             const ImportSchema& schema, ClientIntake::MatchKey key,
+                                             const QDateTime& now);
+
+    // The match key used by run(); None keeps every row a new client.
+    void setMatchKey(ClientIntake::MatchKey key) { matchKey_ = key; }
+    ClientIntake::MatchKey matchKey() const { return matchKey_; }
+    // What the last run() did.
+    const ClientIntake::Summary& lastSummary() const { return lastSummary_; }
+
 signals:
     void schemaChanged();
 
@@ -80,6 +93,8 @@ private:
     ImportSchema schema_;
     ImportSchema proposed_;
     bool open_ = false;
+    ClientIntake::MatchKey matchKey_ = ClientIntake::MatchKey::None;
+    ClientIntake::Summary lastSummary_;
 };
 
 } // namespace corvane

@@ -1,0 +1,258 @@
+#include "client_intake.h"
+
+#include "cards/card_editor.h"
+#include "catalog/catalog.h"
+#include "catalog/images.h"
+#include "client_keys.h"
+#include "platform/regional.h"
+
+#include <QSet>
+#include <algorithm>
+
+namespace corvane {
+
+namespace {
+
+using Fields = std::array<QString, IncomingClient::kFieldCount + 1>;
+
+// The same number or address written another way is no change: the card
+// keeps the user's own notation.
+bool sameByKey(int line, const QString& incoming, const QString& stored)
+{
+    const auto& phones = ClientKeys::kPhoneLines;
+    const auto& emails = ClientKeys::kEmailLines;
+    if (std::find(phones.begin(), phones.end(), line) != phones.end()) {
+        const QString key = ClientKeys::phone(incoming);
+        return !key.isEmpty() && key == ClientKeys::phone(stored);
+    }
+    if (std::find(emails.begin(), emails.end(), line) != emails.end()) {
+        const QString key = ClientKeys::email(incoming);
+        return !key.isEmpty() && key == ClientKeys::email(stored);
+    }
+    return false;
+}
+
+Fields fieldsOf(const QStringList& lines)
+{
+    Fields fields;
+    for (int k = 1; k <= IncomingClient::kFieldCount && k < lines.size(); ++k)
+        fields[std::size_t(k)] = lines.at(k);
+    return fields;
+}
+
+} // namespace
+
+QString ClientIntake::Summary::text() const
+{
+    return QStringLiteral("Добавлено: %1, обновлено: %2, без изменений: %3").arg(added).arg(updated).arg(unchanged);
+}
+
+QStringList ClientIntake::keyNames()
+{
+    return {QStringLiteral("none"), QStringLiteral("code"), QStringLiteral("email"), QStringLiteral("phone")};
+}
+
+QStringList ClientIntake::keyTitles()
+{
+    return {QStringLiteral("Не сопоставлять: все записи — новые клиенты"), QStringLiteral("По регистрационному коду"),
+            QStringLiteral("По электронной почте"), QStringLiteral("По телефону")};
+}
+
+std::optional<ClientIntake::MatchKey> ClientIntake::keyFromName(const QString& name)
+{
+    const qsizetype at = keyNames().indexOf(name.trimmed().toLower());
+    if (at < 0)
+        return std::nullopt;
+    return MatchKey(at);
+}
+
+ClientIntake::ClientIntake(Catalog& catalog, TreeNode* group, MatchKey key, const QDateTime& now)
+    : catalog_(catalog), group_(group), key_(key), now_(Regional::formatDateTime(now))
+{
+    if (key_ == MatchKey::None)
+        return;
+    // One pass over the catalog; a client shown twice (an alias) is one.
+    QSet<int> seen;
+    for (TreeNode* n = catalog_.tree().first(); n; n = CatalogTree::nextInOrder(n)) {
+        const int record = n->data();
+        if (!catalog_.table().isValidIndex(record) || seen.contains(record))
+            continue;
+        seen.insert(record);
+        const Tos& tos = catalog_.table()[record];
+        if (tos.kind == kind::Client && tos.payload)
+            index(record, fieldsOf(CardEditor::payloadLines(*tos.payload)));
+    }
+}
+
+QStringList ClientIntake::keysOf(const Fields& fields) const
+{
+    QStringList keys;
+    auto add = [&](const QString& key) {
+        if (!key.isEmpty())
+            keys.append(key);
+    };
+    switch (key_) {
+    case MatchKey::None:
+        break;
+    case MatchKey::Code:
+        add(ClientKeys::code(fields[CardEditor::ClientCode]));
+        break;
+    case MatchKey::Email:
+        for (const int line : ClientKeys::kEmailLines)
+            add(ClientKeys::email(fields[std::size_t(line)]));
+        break;
+    case MatchKey::Phone:
+        for (const int line : ClientKeys::kPhoneLines)
+            add(ClientKeys::phone(fields[std::size_t(line)]));
+        break;
+    }
+    return keys;
+}
+
+void ClientIntake::index(int record, const Fields& fields)
+{
+    for (const QString& key : keysOf(fields))
+        byKey_.insert(key, record); // a later client of the same key wins: any one will do
+}
+
+void ClientIntake::take(IncomingClient client, int number)
+{
+    for (QString& field : client.fields)
+        field.replace(QLatin1String("\r\n"), QLatin1String(" "))
+            .replace(QLatin1Char('\n'), QLatin1Char(' '))
+            .replace(QLatin1Char('\r'), QLatin1Char(' '));
+    if (key_ != MatchKey::None) {
+        for (const QString& key : keysOf(client.fields)) {
+            const auto found = byKey_.constFind(key);
+            if (found == byKey_.constEnd())
+                continue;
+            if (update(found.value(), client))
+                ++summary_.updated;
+            else
+                ++summary_.unchanged;
+            return;
+        }
+    }
+    add(std::move(client), number);
+}
+
+qint64 ClientIntake::nextId()
+{
+    // One id from the clock and the mouse, the rest following it.
+    const qint64 id = idIssued_ ? catalog_.newElementIdInSeries() : catalog_.newElementId();
+    idIssued_ = true;
+    return id;
+}
+
+void ClientIntake::add(IncomingClient&& client, int number)
+{
+    Fields& f = client.fields;
+    if (f[CardEditor::ClientCode].isEmpty())
+        f[CardEditor::ClientCode] = CardEditor::newRegistrationCode();
+    if (f[CardEditor::ClientRegistered].isEmpty())
+        f[CardEditor::ClientRegistered] = now_;
+    if (f[CardEditor::ClientChanged].isEmpty())
+        f[CardEditor::ClientChanged] = now_;
+    QString name = client.name;
+    if (name.isEmpty()) {
+        const QString& s = f[CardEditor::Surname];
+        const QString& n = f[CardEditor::FirstName];
+        const QString& p = f[CardEditor::Patronymic];
+        name = s.isEmpty() && n.isEmpty() && p.isEmpty() ? QStringLiteral("<%1>").arg(number)
+                                                         : s + QLatin1Char(' ') + n + QLatin1Char(' ') + p;
+    }
+
+    QByteArray payload;
+    payload.reserve(1024);
+    payload.append("\r\n");
+    for (int k = 1; k <= IncomingClient::kFieldCount; ++k) {
+        payload.append(f[std::size_t(k)].toUtf8());
+        payload.append("\r\n");
+    }
+    for (const QString& line : client.additional) {
+        payload.append(line.toUtf8());
+        payload.append("\r\n");
+    }
+
+    ElementTable& table = catalog_.table();
+    const int index = table.newElementRecordWithId(nextId());
+    Tos& record = table[index];
+    record.kind = kind::Client;
+    record.name = name;
+    record.payload = std::move(payload);
+    catalog_.tree().addChild(group_, QString(name).replace(QLatin1String("\r\n"), QLatin1String(" ")), image::Client,
+                             index);
+    attachPhoto(index, client);
+    this->index(index, f);
+    ++summary_.added;
+}
+
+bool ClientIntake::update(int record, const IncomingClient& client)
+{
+    Tos& tos = catalog_.table()[record];
+    QStringList lines = tos.payload ? CardEditor::payloadLines(*tos.payload) : QStringList();
+    while (lines.size() <= IncomingClient::kFieldCount)
+        lines.append(QString());
+    bool changed = false;
+    for (int k = 1; k <= IncomingClient::kFieldCount; ++k) {
+        if (k == CardEditor::ClientCode || k == CardEditor::ClientRegistered || k == CardEditor::ClientChanged)
+            continue;
+        const QString& incoming = client.fields[std::size_t(k)];
+        if (incoming.isEmpty() || incoming == lines.at(k) || sameByKey(k, incoming, lines.at(k)))
+            continue;
+        {
+            lines[k] = incoming;
+            changed = true;
+        }
+    }
+    const QSet<QString> present(lines.begin() + IncomingClient::kFieldCount + 1, lines.end());
+    for (const QString& line : client.additional) {
+        if (!present.contains(line)) {
+            lines.append(line);
+            changed = true;
+        }
+    }
+    bool photoMissing = !client.photo.isEmpty();
+    catalog_.table().forEachInChain(record, [&](int i) {
+        const Tos& attachment = catalog_.table()[i];
+        if (attachment.kind == kind::Image && attachment.payload && *attachment.payload == client.photo)
+            photoMissing = false;
+    });
+    if (!changed && !photoMissing)
+        return false;
+    if (changed) {
+        lines[CardEditor::ClientChanged] = now_;
+        lines[CardEditor::GroupChanged] = now_;
+        tos.payload = CardEditor::joinLines(lines);
+    }
+    if (photoMissing)
+        attachPhoto(record, client);
+    return true;
+}
+
+void ClientIntake::attachPhoto(int record, const IncomingClient& client)
+{
+    if (client.photo.isEmpty())
+        return;
+    ElementTable& table = catalog_.table();
+    const int index = table.newElementRecordWithId(nextId());
+    Tos& photo = table[index];
+    photo.kind = kind::Image;
+    photo.name = QStringLiteral("Фото");
+    photo.text = client.photoSuffix.isEmpty() ? QStringLiteral(".jpg") : client.photoSuffix;
+    photo.payload = client.photo;
+    int last = record;
+    while (table[last].next > 0)
+        last = table[last].next;
+    table[last].next = index;
+}
+
+void ClientIntake::finish()
+{
+    if (summary_.added > 0)
+        catalog_.updateGroupImage(group_);
+    if (summary_.added > 0 || summary_.updated > 0)
+        catalog_.markModified();
+}
+
+} // namespace corvane

@@ -1,0 +1,47 @@
+// VcardCommands: the menu commands around vCard files and duplicates —
+// "Импорт vCard…" into the selected group, "Экспорт vCard…" of the selected
+// branch, and "Поиск дубликатов" over the selected branch (the whole
+// catalog when nothing is selected). The match key chosen for imports is
+// shared with the table import, so both behave alike.
+#pragma once
+
+#include "client_intake.h"
+#include "duplicate_finder.h"
+
+#include <QString>
+
+namespace corvane {
+
+class CsvImport;
+class Session;
+
+class VcardCommands
+{
+public:
+    VcardCommands(Session& session, CsvImport& csvImport) : session_(session), csvImport_(csvImport) {}
+
+    void setMatchKey(ClientIntake::MatchKey key);
+    ClientIntake::MatchKey matchKey() const { return matchKey_; }
+
+    // Asks for the file; the summary goes to the information panel. The
+    // warning of the table import when no group is selected. Throws Error
+    // (nothing imported) for a file that is no valid vCard file.
+    bool importVcard();
+    bool importVcardFile(const QString& path);
+    // Asks for the file and writes the selected branch's clients; returns
+    // the number of cards, -1 when nothing was written.
+    int exportVcard();
+
+    // The groups of duplicates of the selected branch, and the same as the
+    // text of the information panel.
+    std::vector<DuplicateGroup> findDuplicates() const;
+    static QString describe(const std::vector<DuplicateGroup>& groups, int limit = 30);
+    void showDuplicates();
+
+private:
+    Session& session_;
+    CsvImport& csvImport_;
+    ClientIntake::MatchKey matchKey_ = ClientIntake::MatchKey::None;
+};
+
+} // namespace corvane

@@ -1,0 +1,36 @@
+// VcardImport: the cards of a vCard file turned into clients of a group,
+// through the one mapping table that export uses too.
+//
+// Properties the table does not know are kept, as content lines, in the
+// additional text ("vCard: X-FOO:…"), and export writes them back, so a
+// card that passes through the catalog loses nothing. A NOTE goes into the
+// additional text with its line breaks, CATEGORIES as one line of it, a
+// PHOTO (inline base64 or a data: URI) becomes an image attachment with the
+// same bytes. The file is read whole before anything is imported: a file
+// with one invalid card imports nothing.
+#pragma once
+
+#include "client_intake.h"
+#include "incoming_client.h"
+#include "vcard_reader.h"
+
+namespace corvane {
+
+class Catalog;
+class TreeNode;
+
+class VcardImport
+{
+public:
+    // The client a card stands for; number is the card's place in its file.
+    static IncomingClient toClient(const VcardCard& card);
+
+    // Reads path and takes its cards into group. Throws Error (nothing
+    // changed) when the file cannot be read or holds an invalid card.
+    static ClientIntake::Summary importFile(Catalog& catalog, TreeNode* group, const QString& path,
+                                            ClientIntake::MatchKey key, const QDateTime& now);
+    static ClientIntake::Summary importCards(Catalog& catalog, TreeNode* group, const std::vector<VcardCard>& cards,
+                                             ClientIntake::MatchKey key, const QDateTime& now);
+};
+
+} // namespace corvane
