@@ -72,15 +72,15 @@ public:
     // The process text Memo6 while the process panel is in sight, else nullptr.
     QPlainTextEdit* visibleProcessText() const;
 
-signals:
-    // "Поиск имени" of the process panel.
-    void nameSearchRequested();
-
     // Hiding the program to the tray: a window holding unsaved edits is only
     // put away, with what was typed, and comes back with the main window;
     // any other is closed as before. True when it was put away.
     bool putAwayForTray();
     void bringBackFromTray();
+
+signals:
+    // "Поиск имени" of the process panel.
+    void nameSearchRequested();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

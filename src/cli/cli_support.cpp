@@ -69,7 +69,7 @@ TreeNode* firstAtPath(const Catalog& catalog, const QString& path, QChar separat
 
 } // namespace
 
-TreeNode* findElement(Catalog& catalog, const QString& path)
+TreeNode* findElement(const Catalog& catalog, const QString& path)
 {
     // The address form compares names as the macro language does, without
     // regard to letter case; names may hold dots here, unlike in a macro.

@@ -56,7 +56,7 @@ void printOut(const QString& text);
 // The element a command line names: an address "UP:A:B" as the macro
 // language writes it (letter case ignored), or the node texts from the root
 // down joined by "/". The first match in tree order; nothing when none.
-TreeNode* findElement(Catalog& catalog, const QString& path);
+TreeNode* findElement(const Catalog& catalog, const QString& path);
 
 // Reads FILE with CODE (the default code when empty) into `session`;
 // prints what went wrong and returns the exit code.

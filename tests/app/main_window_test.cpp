@@ -261,9 +261,11 @@ TEST_F(MainWindowTest, MenusHoldTheirItemsInOrder)
         {"menuMove", {"В начало", "Вверх", "Вниз", "В конец", "На уровень выше", "На уровень ниже"}},
         {"PopupMenu11",
          {"Контроль по электронным пропускам", "Календарь событий", "Контроль работ",
-          "Поиск по ассоциативным признакам", "Шифрование данных", "Обмен данными", "Операции с каталогом",
+          "Поиск по ассоциативным признакам", "Шифрование данных", "Обмен данными", "Поиск дубликатов", "Операции с каталогом",
           "Контрольные точки ", "Вставка в текст"}},
-        {"menuExchange", {"Импорт данных (загрузка)", "Экспорт данных (выгрузка)"}},
+        {"menuExchange",
+         {"Импорт данных (загрузка)", "Экспорт данных (выгрузка)", "Импорт vCard…", "Экспорт vCard…",
+          "Сопоставление при импорте"}},
         {"menuCheckpoints", {"Создать контрольную точку", "Восстановить из контрольной точки"}},
         {"PopupMenu14", {"Инструкция пользователя", "Сайт программы", "О программе"}},
         {"PopupMenu19", {"Развернуть окно Corvane", "Справка", "Закрыть Corvane"}},
@@ -284,7 +286,7 @@ TEST_F(MainWindowTest, MenusHoldTheirItemsInOrder)
         EXPECT_EQ(captions, m.items) << m.menu;
     }
     // "Операции с каталогом" and the tray's "Справка" open the menus of their own.
-    EXPECT_EQ(child<QMenu>("PopupMenu11")->actions()[6]->menu(), child<QMenu>("PopupMenu3"));
+    EXPECT_EQ(child<QMenu>("PopupMenu11")->actions()[7]->menu(), child<QMenu>("PopupMenu3"));
     EXPECT_EQ(child<QMenu>("PopupMenu19")->actions()[1]->menu(), child<QMenu>("PopupMenu14"));
     EXPECT_EQ(child<QMenu>("PopupMenu16")->actions().size(), 17);
     // The kinds, the process last among them, the separator and the paste.
