@@ -138,15 +138,10 @@ std::unordered_set<qint64> ElectronicPass::elementsInTree(const Catalog& catalog
 int ElectronicPass::findByCode(const Catalog& catalog, qint32 code)
 {
     const ElementTable& table = catalog.table();
-    std::optional<std::unordered_set<qint64>> inTree;
     for (int i = 1; i <= table.count(); ++i) {
         const Tos& record = table[i];
-        if (record.kind != kind::Pass || record.id != code)
-            continue;
-        // Built only once a candidate turns up: most codes match one pass.
-        if (!inTree)
-            inTree = elementsInTree(catalog);
-        if (inTree->count(record.refId))
+        // Most codes match one pass: one walk of the tree for it, no index.
+        if (record.kind == kind::Pass && record.id == code && ControlRecords::ownerNode(catalog, record.refId))
             return i;
     }
     return 0;
