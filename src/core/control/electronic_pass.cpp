@@ -79,9 +79,9 @@ ElectronicPass::Content ElectronicPass::read(const Tos& record)
 
 QByteArray ElectronicPass::payload(const Content& content, bool withPhoto)
 {
-    QByteArray bytes = PayloadStrings::encode({content.document, content.journal, content.code, content.registered,
-                                               content.changed, content.identification,
-                                               content.blocked ? QStringLiteral("-1") : QStringLiteral("0")});
+    QByteArray bytes =
+        PayloadStrings::encode({content.document, content.journal, content.code, content.registered, content.changed,
+                                content.identification, content.blocked ? QStringLiteral("-1") : QStringLiteral("0")});
     if (withPhoto)
         bytes.append(content.photo);
     return bytes;
@@ -181,10 +181,10 @@ QPair<QString, QString> ElectronicPass::ownerIdentity(const Tos& owner)
 {
     const QStringList lines = CardEditor::payloadLines(owner.payload.value_or(QByteArray()));
     if (owner.kind == kind::Client) {
-        const QString identification = QStringList{cardField(lines, CardEditor::Surname),
-                                                   cardField(lines, CardEditor::FirstName),
-                                                   cardField(lines, CardEditor::Patronymic)}
-                                           .join(QLatin1Char(' '));
+        const QString identification =
+            QStringList{cardField(lines, CardEditor::Surname), cardField(lines, CardEditor::FirstName),
+                        cardField(lines, CardEditor::Patronymic)}
+                .join(QLatin1Char(' '));
         // Вид документа, Номер, Серия, Кем выдан, Дата выдачи.
         const QString document = QStringList{cardField(lines, 28), cardField(lines, 29), cardField(lines, 30),
                                              cardField(lines, 31), cardField(lines, 32)}
@@ -426,8 +426,7 @@ bool ElectronicPass::checkCode(int except)
         codeRejected_ = true;
         emit changed();
         session_.host().showError(
-            QStringLiteral("\"%1\" не является кодом регистрации: нужно целое число не больше 2147483647.")
-                .arg(code_));
+            QStringLiteral("\"%1\" не является кодом регистрации: нужно целое число не больше 2147483647.").arg(code_));
         return false;
     }
     if (codeTaken(session_.catalog().table(), *code, except)) {
@@ -456,9 +455,9 @@ int ElectronicPass::create()
     record.text = photoExt_;
     record.refId = table[owner].id;
     record.id = code;
-    record.payload = payload({document_, journal_, QString::number(code), registered_, changedAt_, identification_,
-                              blocked_, photo_},
-                             !photoExt_.isEmpty());
+    record.payload = payload(
+        {document_, journal_, QString::number(code), registered_, changedAt_, identification_, blocked_, photo_},
+        !photoExt_.isEmpty());
     list_.addItem(index);
     window_.setOkOperation(0);
     window_.close();
@@ -485,9 +484,9 @@ int ElectronicPass::save(int index)
     changedAt_ = now();
     record.id = code;
     record.text = photoExt_;
-    record.payload = payload({document_, journal_, QString::number(code), registered_, changedAt_, identification_,
-                              blocked_, photo_},
-                             !photoExt_.isEmpty());
+    record.payload = payload(
+        {document_, journal_, QString::number(code), registered_, changedAt_, identification_, blocked_, photo_},
+        !photoExt_.isEmpty());
     window_.setOkOperation(0);
     window_.close();
     catalog.markModified();
