@@ -68,8 +68,7 @@ QString crlf(QString text)
 // --- Panel8 ---------------------------------------------------------------------------------
 
 AttributePanel::AttributePanel(Workspace& workspace, QWidget* parent)
-    : QWidget(parent), workspace_(workspace), attributes_(workspace.attributes()),
-      window_(workspace.attachmentWindow())
+    : QWidget(parent), workspace_(workspace), attributes_(workspace.attributes()), window_(workspace.attachmentWindow())
 {
     setObjectName(QStringLiteral("Panel8"));
     auto* heading = new QLabel(AssociativeAttribute::kHeading, this);
@@ -303,7 +302,8 @@ void AttributeSearchPanel::updateTicks()
             const bool on = groups[std::size_t(g)].names[std::size_t(n)].ticked;
             QTreeWidgetItem* item = groupItem->child(n);
             item->setIcon(0, on ? tickedIcon() : untickedIcon());
-            item->setData(0, Qt::AccessibleDescriptionRole, on ? QStringLiteral("отмечен") : QStringLiteral("не отмечен"));
+            item->setData(0, Qt::AccessibleDescriptionRole,
+                          on ? QStringLiteral("отмечен") : QStringLiteral("не отмечен"));
         }
     }
 }

@@ -93,10 +93,10 @@ void MainWindow::buildMenus()
     addItem(structure, "actionDeleteElement", QStringLiteral("Удалить"), true);
 
     QMenu* functions = addMenu("PopupMenu11");
-    addItem(functions, "MenuItem86", QStringLiteral("Контроль по электронным пропускам"));
+    addItem(functions, "MenuItem86", QStringLiteral("Контроль по электронным пропускам"), true);
     addItem(functions, "MenuItem109", QStringLiteral("Календарь событий"), true);
     addItem(functions, "MenuItem110", QStringLiteral("Контроль работ"), true);
-    addItem(functions, "MenuItem155", QStringLiteral("Поиск по ассоциативным признакам"));
+    addItem(functions, "MenuItem155", QStringLiteral("Поиск по ассоциативным признакам"), true);
     QAction* encryption = addItem(functions, "actionEncryption", QStringLiteral("Шифрование данных"), true);
     connect(encryption, &QAction::triggered, this, [this] { operations_->showAccessCodeDialog(); });
     QMenu* exchange = functions->addMenu(QStringLiteral("Обмен данными"));
@@ -147,14 +147,14 @@ void MainWindow::buildMenus()
     addItem(attach, "MenuItem8", QStringLiteral("Присоединить примечание (вложение в виде простого текста)"), true);
     addItem(attach, "MenuItem2", QStringLiteral("Присоединить изображение (рисунок или фотографию)"), true);
     addItem(attach, "MenuItem1", QStringLiteral("Присоединить файл (вложение произвольной структуры)"), true);
-    addItem(attach, "MenuItem101", QStringLiteral("Электронный пропуск"));
+    addItem(attach, "MenuItem101", QStringLiteral("Электронный пропуск"), true);
     addItem(attach, "MenuItem51", QStringLiteral("Включение в группу"), true);
     addItem(attach, "MenuItem4", QStringLiteral("Связь с другим элементом (внутренняя ссылка)"), true);
     addItem(attach, "MenuItem5", QStringLiteral("Связь с внешними файлом или адресом (внешняя ссылка)"), true);
     addItem(attach, "MenuItem7", QStringLiteral("Событие (на определенный момент времени)"), true);
     addItem(attach, "MenuItem96", QStringLiteral("Параметр (контроль значения некоторой величины)"), true);
     addItem(attach, "MenuItem104", QStringLiteral("Планируемая работа "), true);
-    addItem(attach, "MenuItem154", QStringLiteral("Ассоциативный признак "));
+    addItem(attach, "MenuItem154", QStringLiteral("Ассоциативный признак "), true);
     addItem(attach, "actionNewProcess", QStringLiteral("Процесс (макрос)"), true);
     QAction* separator = attach->addSeparator();
     separator->setObjectName(QStringLiteral("MenuItem20"));

@@ -115,8 +115,7 @@ PassPanel::PassPanel(Workspace& workspace, QWidget* parent)
     fields->addWidget(registered_, 3, 0);
     fields->addWidget(caption(QStringLiteral("Дата изменения"), "LabeledEdit3Label", changed_, this), 2, 1);
     fields->addWidget(changed_, 3, 1);
-    fields->addWidget(caption(QStringLiteral("Идентификация"), "LabeledEdit8Label", identification_, this), 4, 0, 1,
-                      2);
+    fields->addWidget(caption(QStringLiteral("Идентификация"), "LabeledEdit8Label", identification_, this), 4, 0, 1, 2);
     fields->addWidget(identification_, 5, 0, 1, 2);
     auto* blocking = new QHBoxLayout;
     blocking->addWidget(blocked_);
@@ -202,7 +201,8 @@ void PassPanel::refresh()
         codeEdit_->setText(passes_.code());
     code_->setText(passes_.code());
     QPalette palette = codeEdit_->palette();
-    palette.setColor(QPalette::Base, passes_.codeRejected() ? QColor(Qt::red) : QWidget::palette().color(QPalette::Base));
+    palette.setColor(QPalette::Base,
+                     passes_.codeRejected() ? QColor(Qt::red) : QWidget::palette().color(QPalette::Base));
     codeEdit_->setPalette(palette);
     registered_->setText(passes_.registered());
     changed_->setText(passes_.changedAt());
@@ -219,8 +219,8 @@ void PassPanel::refresh()
     if (passes_.picture().isNull())
         photo_->clear();
     else
-        photo_->setPixmap(QPixmap::fromImage(passes_.picture().scaled(photo_->size(), Qt::KeepAspectRatio,
-                                                                      Qt::SmoothTransformation)));
+        photo_->setPixmap(QPixmap::fromImage(
+            passes_.picture().scaled(photo_->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
     goTo_->setVisible(passes_.goToVisible());
     filling_ = false;
 }
@@ -307,8 +307,10 @@ PassViewPanel::PassViewPanel(Workspace& workspace, OperationsWindow* operations,
             passes_.operation(passes_.viewText().isEmpty() ? ElectronicPass::SearchCode : ElectronicPass::SearchText);
         });
     });
-    connect(next_, &QPushButton::clicked, this, [this] { run([this] { passes_.operation(ElectronicPass::SearchNext); }); });
-    connect(lottery, &QPushButton::clicked, this, [this] { run([this] { passes_.operation(ElectronicPass::DrawByLot); }); });
+    connect(next_, &QPushButton::clicked, this,
+            [this] { run([this] { passes_.operation(ElectronicPass::SearchNext); }); });
+    connect(lottery, &QPushButton::clicked, this,
+            [this] { run([this] { passes_.operation(ElectronicPass::DrawByLot); }); });
     connect(buttons.cancel, &QPushButton::clicked, this, [this] {
         if (operations_)
             operations_->close();

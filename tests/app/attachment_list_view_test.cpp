@@ -116,11 +116,8 @@ TEST_F(AttachmentListViewTest, AnEmptyListShowsOnlyTheSingleAttachButton)
     EXPECT_EQ(child<QToolButton>(&window, "SpeedButton44")->toolTip(), QStringLiteral("Присоединить новое вложение"));
     EXPECT_EQ(child<QToolButton>(&window, "SpeedButton47")->text(), QStringLiteral("Дублир."));
 
-    // The later kinds' entries are there, but not yet usable.
-    for (const char* name : {"MenuItem101", "MenuItem154"})
-        EXPECT_FALSE(addEntry(name)->isEnabled()) << name;
     for (const char* name : {"MenuItem8", "MenuItem2", "MenuItem1", "MenuItem51", "MenuItem4", "MenuItem5", "MenuItem7",
-                             "MenuItem96", "MenuItem104"})
+                             "MenuItem96", "MenuItem104", "MenuItem101", "MenuItem154"})
         EXPECT_TRUE(addEntry(name)->isEnabled()) << name;
 
     // The first attachment brings the list and its buttons.

@@ -334,11 +334,13 @@ TEST_F(MainWindowTest, OnlyTheCommandsThatExistAreAvailable)
                              "MenuItem152",
                              "MenuItem153",
                              "MenuItem47",
-                             "MenuItem167"})
+                             "MenuItem167",
+                             "MenuItem86",
+                             "MenuItem155",
+                             "MenuItem101"})
         EXPECT_TRUE(child<QAction>(name)->isEnabled()) << name;
     // Nothing copied, a root without children, and the parts still to come.
-    for (const char* name : {"actionPasteElement", "actionSaveBranch", "MenuItem86", "MenuItem155",
-                             "MenuItem101", "MenuItem10", "MenuItem50", "MenuItem87"})
+    for (const char* name : {"actionPasteElement", "actionSaveBranch", "MenuItem10", "MenuItem50", "MenuItem87"})
         EXPECT_FALSE(child<QAction>(name)->isEnabled()) << name;
     for (const char* name : {"SpeedButton49", "SpeedButton50", "SpeedButton9"})
         EXPECT_FALSE(child<QToolButton>(name)->isEnabled()) << name;

@@ -197,9 +197,16 @@ AssociativeAttribute::SearchResult AssociativeAttribute::find(const Catalog& cat
 QStringList AssociativeAttribute::reportLines(const Tos& record)
 {
     const Content content = read(record);
-    QStringList lines{kGroupLabel + QLatin1Char(':'), QString(), content.group, QString(),
-                      kNameLabel + QLatin1Char(':'), QString(), content.name, QString(),
-                      QStringLiteral("Развернуетое описание признака: "), QString()};
+    QStringList lines{kGroupLabel + QLatin1Char(':'),
+                      QString(),
+                      content.group,
+                      QString(),
+                      kNameLabel + QLatin1Char(':'),
+                      QString(),
+                      content.name,
+                      QString(),
+                      QStringLiteral("Развернуетое описание признака: "),
+                      QString()};
     lines << content.description.split(QStringLiteral("\r\n"));
     return lines;
 }

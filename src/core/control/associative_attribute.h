@@ -63,8 +63,8 @@ public:
     static constexpr int kUntickedImage = 58;
     static constexpr int kGroupImage = 59;
 
-    AssociativeAttribute(Session& session, AttachmentList& list, AttachmentWindowState& window,
-                         ControlRecords& records, CatalogSearch& search, QObject* parent = nullptr);
+    AssociativeAttribute(Session& session, AttachmentList& list, AttachmentWindowState& window, ControlRecords& records,
+                         CatalogSearch& search, QObject* parent = nullptr);
 
     void operation(int code, QStringList* lines = nullptr);
     void ok();

@@ -79,9 +79,9 @@ ElectronicPass::Content ElectronicPass::read(const Tos& record)
 
 QByteArray ElectronicPass::payload(const Content& content, bool withPhoto)
 {
-    QByteArray bytes = PayloadStrings::encode({content.document, content.journal, content.code, content.registered,
-                                               content.changed, content.identification,
-                                               content.blocked ? QStringLiteral("-1") : QStringLiteral("0")});
+    QByteArray bytes =
+        PayloadStrings::encode({content.document, content.journal, content.code, content.registered, content.changed,
+                                content.identification, content.blocked ? QStringLiteral("-1") : QStringLiteral("0")});
     if (withPhoto)
         bytes.append(content.photo);
     return bytes;
@@ -138,15 +138,10 @@ std::unordered_set<qint64> ElectronicPass::elementsInTree(const Catalog& catalog
 int ElectronicPass::findByCode(const Catalog& catalog, qint32 code)
 {
     const ElementTable& table = catalog.table();
-    std::optional<std::unordered_set<qint64>> inTree;
     for (int i = 1; i <= table.count(); ++i) {
         const Tos& record = table[i];
-        if (record.kind != kind::Pass || record.id != code)
-            continue;
-        // Built only once a candidate turns up: most codes match one pass.
-        if (!inTree)
-            inTree = elementsInTree(catalog);
-        if (inTree->count(record.refId))
+        // Most codes match one pass: one walk of the tree for it, no index.
+        if (record.kind == kind::Pass && record.id == code && ControlRecords::ownerNode(catalog, record.refId))
             return i;
     }
     return 0;
@@ -186,10 +181,10 @@ QPair<QString, QString> ElectronicPass::ownerIdentity(const Tos& owner)
 {
     const QStringList lines = CardEditor::payloadLines(owner.payload.value_or(QByteArray()));
     if (owner.kind == kind::Client) {
-        const QString identification = QStringList{cardField(lines, CardEditor::Surname),
-                                                   cardField(lines, CardEditor::FirstName),
-                                                   cardField(lines, CardEditor::Patronymic)}
-                                           .join(QLatin1Char(' '));
+        const QString identification =
+            QStringList{cardField(lines, CardEditor::Surname), cardField(lines, CardEditor::FirstName),
+                        cardField(lines, CardEditor::Patronymic)}
+                .join(QLatin1Char(' '));
         // Вид документа, Номер, Серия, Кем выдан, Дата выдачи.
         const QString document = QStringList{cardField(lines, 28), cardField(lines, 29), cardField(lines, 30),
                                              cardField(lines, 31), cardField(lines, 32)}
@@ -431,8 +426,7 @@ bool ElectronicPass::checkCode(int except)
         codeRejected_ = true;
         emit changed();
         session_.host().showError(
-            QStringLiteral("\"%1\" не является кодом регистрации: нужно целое число не больше 2147483647.")
-                .arg(code_));
+            QStringLiteral("\"%1\" не является кодом регистрации: нужно целое число не больше 2147483647.").arg(code_));
         return false;
     }
     if (codeTaken(session_.catalog().table(), *code, except)) {
@@ -461,9 +455,9 @@ int ElectronicPass::create()
     record.text = photoExt_;
     record.refId = table[owner].id;
     record.id = code;
-    record.payload = payload({document_, journal_, QString::number(code), registered_, changedAt_, identification_,
-                              blocked_, photo_},
-                             !photoExt_.isEmpty());
+    record.payload = payload(
+        {document_, journal_, QString::number(code), registered_, changedAt_, identification_, blocked_, photo_},
+        !photoExt_.isEmpty());
     list_.addItem(index);
     window_.setOkOperation(0);
     window_.close();
@@ -490,9 +484,9 @@ int ElectronicPass::save(int index)
     changedAt_ = now();
     record.id = code;
     record.text = photoExt_;
-    record.payload = payload({document_, journal_, QString::number(code), registered_, changedAt_, identification_,
-                              blocked_, photo_},
-                             !photoExt_.isEmpty());
+    record.payload = payload(
+        {document_, journal_, QString::number(code), registered_, changedAt_, identification_, blocked_, photo_},
+        !photoExt_.isEmpty());
     window_.setOkOperation(0);
     window_.close();
     catalog.markModified();

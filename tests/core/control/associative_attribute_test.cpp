@@ -15,8 +15,7 @@ struct AttributeFixture : ControlFixture
 {
     AssociativeAttribute& attributes = ws.attributes();
 
-    int addAttribute(TreeNode* owner, const QString& group, const QString& name,
-                     const QString& description = QString())
+    int addAttribute(TreeNode* owner, const QString& group, const QString& name, const QString& description = QString())
     {
         show(owner);
         attributes.operation(AssociativeAttribute::OpenNew);
@@ -50,8 +49,8 @@ TEST(AssociativeAttribute, CreateTakesTheNameAsTitleUnlessOneWasTyped)
 {
     AttributeFixture f;
     f.catalog.clearModified();
-    const int first = f.addAttribute(f.anna, QStringLiteral("Цвет"), QStringLiteral("Красный"),
-                                     QStringLiteral("яркий\r\nкак мак"));
+    const int first =
+        f.addAttribute(f.anna, QStringLiteral("Цвет"), QStringLiteral("Красный"), QStringLiteral("яркий\r\nкак мак"));
     EXPECT_EQ(f.record(first).name, QStringLiteral("Красный"));
     EXPECT_EQ(f.record(first).kind, kind::Attribute);
     EXPECT_EQ(f.record(first).refId, f.catalog.recordOf(f.anna).id);
@@ -124,10 +123,14 @@ TEST(AssociativeAttribute, SearchMarksTheElementsWithTheMostTickedAttributes)
         int best;
     };
     const Case cases[] = {
-        {"both", {{QStringLiteral("Цвет"), QStringLiteral("Красный")}, {QStringLiteral("Размер"), QStringLiteral("Большой")}},
-         {QStringLiteral("Борис")}, 2},
-        {"colour only", {{QStringLiteral("Цвет"), QStringLiteral("Красный")}},
-         {QStringLiteral("Анна"), QStringLiteral("Борис")}, 1},
+        {"both",
+         {{QStringLiteral("Цвет"), QStringLiteral("Красный")}, {QStringLiteral("Размер"), QStringLiteral("Большой")}},
+         {QStringLiteral("Борис")},
+         2},
+        {"colour only",
+         {{QStringLiteral("Цвет"), QStringLiteral("Красный")}},
+         {QStringLiteral("Анна"), QStringLiteral("Борис")},
+         1},
         {"nothing ticked", {}, {}, 0},
     };
     for (const Case& c : cases) {
@@ -180,17 +183,17 @@ TEST(AssociativeAttribute, TwiceAttachedCountsTwiceAliasesAreNeverMarkedButOpenT
 TEST(AssociativeAttribute, ReportLinesKeepTheProgramsWording)
 {
     AttributeFixture f;
-    const int index = f.addAttribute(f.anna, QStringLiteral("Цвет"), QStringLiteral("Красный"),
-                                     QStringLiteral("раз\r\nдва"));
+    const int index =
+        f.addAttribute(f.anna, QStringLiteral("Цвет"), QStringLiteral("Красный"), QStringLiteral("раз\r\nдва"));
     f.ws.controlRecords().setReportRecord(index);
     QStringList lines;
     f.attributes.operation(AssociativeAttribute::Report, &lines);
-    EXPECT_EQ(lines, (QStringList{QStringLiteral("Группа (тип, класс или тема), которой принадлежит признак:"),
-                                  QString(), QStringLiteral("Цвет"), QString(),
-                                  QStringLiteral("Наименование признака (формулировка, используемая для поиска):"),
-                                  QString(), QStringLiteral("Красный"), QString(),
-                                  QStringLiteral("Развернуетое описание признака: "), QString(),
-                                  QStringLiteral("раз"), QStringLiteral("два")}));
+    EXPECT_EQ(lines,
+              (QStringList{QStringLiteral("Группа (тип, класс или тема), которой принадлежит признак:"), QString(),
+                           QStringLiteral("Цвет"), QString(),
+                           QStringLiteral("Наименование признака (формулировка, используемая для поиска):"), QString(),
+                           QStringLiteral("Красный"), QString(), QStringLiteral("Развернуетое описание признака: "),
+                           QString(), QStringLiteral("раз"), QStringLiteral("два")}));
 }
 
 } // namespace

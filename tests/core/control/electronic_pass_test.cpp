@@ -63,9 +63,14 @@ QByteArray jpegBytes()
 TEST(ElectronicPass, NewPassTakesIdentityFromTheOwnersCard)
 {
     PassFixture f;
-    f.setCard(f.anna, {{1, QStringLiteral("Иванов")}, {2, QStringLiteral("Иван")}, {3, QStringLiteral("Иванович")},
-                       {28, QStringLiteral("паспорт")}, {29, QStringLiteral("123456")}, {30, QStringLiteral("4500")},
-                       {31, QStringLiteral("ОВД")}, {32, QStringLiteral("01.02.2003")}});
+    f.setCard(f.anna, {{1, QStringLiteral("Иванов")},
+                       {2, QStringLiteral("Иван")},
+                       {3, QStringLiteral("Иванович")},
+                       {28, QStringLiteral("паспорт")},
+                       {29, QStringLiteral("123456")},
+                       {30, QStringLiteral("4500")},
+                       {31, QStringLiteral("ОВД")},
+                       {32, QStringLiteral("01.02.2003")}});
     f.passes.operation(ElectronicPass::OpenNew);
     EXPECT_EQ(AttachmentWindowState::panelName(f.window.panel()), QStringLiteral("Panel6"));
     EXPECT_EQ(f.window.name(), QStringLiteral("Электронный пропуск..."));
@@ -105,9 +110,9 @@ TEST(ElectronicPass, CreateStoresSevenStringsAndTheCodeAsId)
     EXPECT_EQ(pass.text, QString());
     // No photo: nothing after the seventh string.
     // An empty card gives the blanks that join its empty fields.
-    EXPECT_EQ(*pass.payload, PayloadStrings::encode({QStringLiteral("    "), kNow + QStringLiteral(" - регистрация пропуска "),
-                                                     QStringLiteral("4711"), kNow, kNow, QStringLiteral("  "),
-                                                     QStringLiteral("0")}));
+    EXPECT_EQ(*pass.payload,
+              PayloadStrings::encode({QStringLiteral("    "), kNow + QStringLiteral(" - регистрация пропуска "),
+                                      QStringLiteral("4711"), kNow, kNow, QStringLiteral("  "), QStringLiteral("0")}));
     EXPECT_EQ(f.list.itemImage(0), 50);
     EXPECT_FALSE(f.window.isOpen());
     EXPECT_TRUE(f.catalog.isModified());
@@ -254,10 +259,10 @@ TEST(ElectronicPass, EachAccessFromTheViewAddsOneJournalLineAndMarksModified)
     EXPECT_TRUE(f.catalog.isModified());
     EXPECT_TRUE(f.passes.goToVisible());
     EXPECT_EQ(f.window.okOperation(), 6);
-    EXPECT_EQ(ElectronicPass::read(f.record(index)).journal.split(QStringLiteral("\r\n")),
-              (QStringList{kNow + QStringLiteral(" - регистрация пропуска "),
-                           QStringLiteral("05.03.2012 14:08:09 доступ "),
-                           QStringLiteral("05.03.2012 14:09:09 доступ ")}));
+    EXPECT_EQ(
+        ElectronicPass::read(f.record(index)).journal.split(QStringLiteral("\r\n")),
+        (QStringList{kNow + QStringLiteral(" - регистрация пропуска "), QStringLiteral("05.03.2012 14:08:09 доступ "),
+                     QStringLiteral("05.03.2012 14:09:09 доступ ")}));
     EXPECT_EQ(f.passes.journal(), ElectronicPass::read(f.record(index)).journal);
     // A viewed pass is no list item.
     EXPECT_EQ(f.window.shownRecord(), 0);
@@ -381,18 +386,18 @@ TEST(ElectronicPass, ReportLinesAreAPureFunctionOfTheRecord)
     f.ws.controlRecords().setReportRecord(index);
     QStringList lines;
     f.passes.operation(ElectronicPass::Report, &lines);
-    EXPECT_EQ(lines, (QStringList{QStringLiteral("Идентификация: Анна"), QStringLiteral("Дата регистрации: ") + kNow,
-                                  QStringLiteral("Дата изменения: ") + kNow, QStringLiteral("Код регистрации: 42"),
-                                  QStringLiteral("Блокировка: 0"), QString(),
-                                  QStringLiteral("Удостоверяющий документ:"), QString(), QStringLiteral("паспорт"),
-                                  QStringLiteral("1234"), QString()}));
+    EXPECT_EQ(lines,
+              (QStringList{QStringLiteral("Идентификация: Анна"), QStringLiteral("Дата регистрации: ") + kNow,
+                           QStringLiteral("Дата изменения: ") + kNow, QStringLiteral("Код регистрации: 42"),
+                           QStringLiteral("Блокировка: 0"), QString(), QStringLiteral("Удостоверяющий документ:"),
+                           QString(), QStringLiteral("паспорт"), QStringLiteral("1234"), QString()}));
     EXPECT_EQ(f.passes.identification(), QStringLiteral("в работе"));
 }
 
 TEST(ElectronicPass, BlockingTextReadsNumbersAndWords)
 {
-    const std::pair<const char*, bool> cases[] = {{"0", false},     {"-1", true},    {"1", true},
-                                                  {"true", true},   {"False", false}, {"", false}};
+    const std::pair<const char*, bool> cases[] = {{"0", false},   {"-1", true},     {"1", true},
+                                                  {"true", true}, {"False", false}, {"", false}};
     for (const auto& [text, blocked] : cases)
         EXPECT_EQ(ElectronicPass::readBlocking(QString::fromLatin1(text)), blocked) << text;
 }

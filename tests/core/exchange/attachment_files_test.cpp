@@ -259,3 +259,32 @@ TEST(AttachmentFiles, AFileThatCannotBeWrittenIsExplainedInRussian)
         EXPECT_FALSE(latin.match(reason).hasMatch()) << error.message().toStdString();
     }
 }
+
+TEST(AttachmentFiles, PassesWriteTheirLinesAndThePhotoBesideAndAttributesTheirLines)
+{
+    FilesFixture f;
+    ElectronicPass::Content content;
+    content.code = QStringLiteral("42");
+    content.identification = QStringLiteral("Анна");
+    content.document = QStringLiteral("паспорт");
+    content.photo = QByteArray("stored photo bytes, never decoded");
+    f.attach(kind::Pass, QStringLiteral("Пропуск"), ElectronicPass::payload(content, true),
+             QStringLiteral(".jpg"));
+    f.attach(kind::Pass, QStringLiteral("Пропуск"), ElectronicPass::payload(content, true), QStringLiteral(".jpg"));
+    f.attach(kind::Pass, QStringLiteral("Без фото"), ElectronicPass::payload(content, false));
+    f.attach(kind::Attribute, QStringLiteral("Признак"),
+             AssociativeAttribute::payload({QStringLiteral("Цвет"), QStringLiteral("Красный"), QString()}));
+    f.show();
+    f.files.prepareFolderSave(AttachmentFiles::FolderSave::All);
+    f.files.setFolder(f.folder.path());
+    f.files.saveToFolder();
+    // Two passes of one name: each photo takes the next free number too.
+    EXPECT_EQ(f.written(), (QStringList{QStringLiteral("Без фото.txt"), QStringLiteral("Признак.txt"),
+                                        QStringLiteral("Пропуск (2).jpg"), QStringLiteral("Пропуск (2).txt"),
+                                        QStringLiteral("Пропуск.jpg"), QStringLiteral("Пропуск.txt")}));
+    EXPECT_EQ(f.read(QStringLiteral("Пропуск.jpg")), content.photo);
+    const QByteArray lines = f.read(QStringLiteral("Пропуск.txt"));
+    EXPECT_TRUE(lines.startsWith(codepage::toWindows1251(QStringLiteral("Идентификация: Анна\r\n"))));
+    EXPECT_TRUE(f.read(QStringLiteral("Признак.txt"))
+                    .contains(codepage::toWindows1251(QStringLiteral("Красный"))));
+}
