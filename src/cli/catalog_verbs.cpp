@@ -55,11 +55,12 @@ QJsonArray dumpNodes(const Catalog& catalog)
 {
     QJsonArray nodes;
     const ElementTable& table = catalog.table();
-    for (TreeNode* node = catalog.tree().first(); node; node = CatalogTree::nextInOrder(node)) {
+    int level = 0;
+    for (TreeNode* node = catalog.tree().first(); node; node = CatalogTree::nextInOrder(node, level)) {
         const Tos& record = catalog.recordOf(node);
         const bool alias = image::isAlias(node->image());
         QJsonObject object = recordJson(record, alias ? record.id : record.refId);
-        object[QStringLiteral("level")] = CatalogTree::level(node);
+        object[QStringLiteral("level")] = level;
         object[QStringLiteral("alias")] = alias;
         QJsonArray attachments;
         if (!alias) {

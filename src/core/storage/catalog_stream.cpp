@@ -406,7 +406,8 @@ private:
     // Every node of the tree is examined once, in absolute order, from a
     // list taken beforehand; an alias resolves to the first element in
     // absolute order that carries its target's id, found through an index
-    // built once.
+    // built once. Dropped aliases leave the tree together at the end, so
+    // their siblings are renumbered once rather than once per alias.
     void restoreAliases()
     {
         std::vector<TreeNode*> nodes;
@@ -418,12 +419,12 @@ private:
             levels.push_back(level);
         });
 
-        std::unordered_map<qint64, std::size_t> firstElement;
+        ElementIndex elements(nodes.size());
         bool anyAlias = false;
-        for (std::size_t i = 0; i < nodes.size(); ++i) {
+        for (std::size_t i = nodes.size(); i-- > 0;) {
             const Tos& record = catalog_.recordOf(nodes[i]);
             if (isElementOfItsOwn(record))
-                firstElement.try_emplace(record.id, i);
+                elements.add(record.id, i);
             else if (isAliasEntry(record))
                 anyAlias = true;
         }
@@ -431,6 +432,7 @@ private:
             return;
 
         std::vector<bool> removed(nodes.size(), false);
+        std::vector<TreeNode*> dropped;
         for (std::size_t i = 0; i < nodes.size(); ++i) {
             if (removed[i])
                 continue;
@@ -440,8 +442,12 @@ private:
                 continue;
             const qint64 target = record.refId;
             record.id = 0;
-            if (const int targetRecord = findElement(target, nodes, removed, firstElement)) {
+            if (const std::optional<std::size_t> found = elements.first(target, removed)) {
+                const int targetRecord = Catalog::recordOfNode(nodes[*found]);
+                // The node shows its element under the element's own name:
+                // that is the name the writer gives the alias entry.
                 tree_.setData(node, targetRecord);
+                tree_.setText(node, table_[targetRecord].name);
                 tree_.setImage(node,
                                table_[targetRecord].kind == kind::Client ? image::ClientAlias : image::GroupAlias);
                 continue;
@@ -456,29 +462,47 @@ private:
                     anchorFallback_ = node->parent();
                 }
             }
-            tree_.remove(node);
+            dropped.push_back(node);
         }
+        tree_.removeBranches(dropped);
     }
 
-    int findElement(qint64 id, const std::vector<TreeNode*>& nodes, const std::vector<bool>& removed,
-                    const std::unordered_map<qint64, std::size_t>& firstElement) const
+    // The elements of the tree by id, each id's positions in absolute order.
+    // A position whose branch was dropped is skipped once and for all, so
+    // all lookups together stay linear.
+    class ElementIndex
     {
-        const auto found = firstElement.find(id);
-        if (found == firstElement.end())
-            return 0;
-        if (!removed[found->second])
-            return Catalog::recordOfNode(nodes[found->second]);
-        // The first element went with a deleted alias's branch (an alias
-        // entry with children of its own); look again through what is left.
-        for (std::size_t i = 0; i < nodes.size(); ++i) {
-            if (removed[i])
-                continue;
-            const Tos& record = catalog_.recordOf(nodes[i]);
-            if (record.id == id && isElementOfItsOwn(record))
-                return Catalog::recordOfNode(nodes[i]);
+    public:
+        explicit ElementIndex(std::size_t size) : nextSameId_(size, kNone) {}
+
+        // Positions must come in reverse absolute order.
+        void add(qint64 id, std::size_t position)
+        {
+            auto [slot, fresh] = first_.try_emplace(id, position);
+            if (!fresh) {
+                nextSameId_[position] = slot->second;
+                slot->second = position;
+            }
         }
-        return 0;
-    }
+
+        std::optional<std::size_t> first(qint64 id, const std::vector<bool>& removed)
+        {
+            const auto found = first_.find(id);
+            if (found == first_.end())
+                return std::nullopt;
+            std::size_t& position = found->second;
+            while (position != kNone && removed[position])
+                position = nextSameId_[position];
+            if (position == kNone)
+                return std::nullopt;
+            return position;
+        }
+
+    private:
+        static constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
+        std::unordered_map<qint64, std::size_t> first_;
+        std::vector<std::size_t> nextSameId_;
+    };
 
     Catalog& catalog_;
     CatalogTree& tree_;
@@ -495,6 +519,34 @@ private:
     bool anchorRemoved_ = false;
     TreeNode* anchorFallback_ = nullptr;
 };
+
+// The first element lands on the selected node. When it is an alias entry
+// whose element is neither in the stream nor in the tree, restoring aliases
+// would drop that node with its whole branch: a paste would lose the
+// user's element and everything under it, an open would leave no tree at
+// all. Such a stream is refused before anything changes.
+void refuseLostAnchor(const Catalog& catalog, const QByteArray& stream, const std::vector<StreamEntry>& entries)
+{
+    if (entries.empty())
+        return;
+    const StreamEntry& first = entries.front();
+    if (first.id != first.refId || first.id == 0)
+        return;
+    for (const StreamEntry& entry : entries) {
+        if (entry.element && entry.id == first.id && entry.refId != entry.id)
+            return;
+    }
+    const TreeNode* anchor = catalog.tree().selected();
+    for (TreeNode* n = catalog.tree().first(); n; n = CatalogTree::nextInOrder(n)) {
+        const Tos& record = catalog.recordOf(n);
+        if (n != anchor && kind::isElement(record.kind) && record.id == first.id && record.refId != record.id)
+            return;
+    }
+    throw Error(QStringLiteral("Поток каталога поврежден: байт 0: первый элемент \"%1\" показывает элемент с Id %2, "
+                               "которого нет ни в потоке, ни в каталоге")
+                    .arg(QString::fromUtf8(stream.constData() + first.nameAt, std::min<qint32>(first.nameSize, 40)))
+                    .arg(first.id));
+}
 
 } // namespace
 
@@ -548,6 +600,7 @@ void readCatalogStream(Catalog& catalog, const QByteArray& stream)
     // Checked whole before the first change: a throw here leaves the catalog
     // as it was.
     const std::vector<StreamEntry> entries = StreamParser(stream).parse();
+    refuseLostAnchor(catalog, stream, entries);
     CatalogTree& tree = catalog.tree();
     tree.beginUpdate();
     try {
