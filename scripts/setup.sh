@@ -10,6 +10,7 @@ corvane_packages=(
     build-essential cmake pkg-config
     qt6-base-dev qt6-base-dev-tools libgl-dev libvulkan-dev
     libgtest-dev libgmock-dev googletest libbenchmark-dev
+    clang
     xvfb xauth
 )
 
