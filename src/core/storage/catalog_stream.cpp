@@ -338,8 +338,12 @@ private:
             record.limit = entry.limit;
             record.value = entry.value;
             record.flag = entry.flag;
+            // An alias entry repeats its element's payload, and its record
+            // is abandoned once the alias is restored: an empty payload
+            // keeps "has one" without copying the card a second time.
+            const bool aliasEntry = entry.element && entry.id == entry.refId && entry.id != 0;
             if (entry.payloadSize >= 0)
-                record.payload = QByteArray(bytes_ + entry.payloadAt, entry.payloadSize);
+                record.payload = aliasEntry ? QByteArray() : QByteArray(bytes_ + entry.payloadAt, entry.payloadSize);
         }
         if (entry.element)
             placeElement(entry, index);
