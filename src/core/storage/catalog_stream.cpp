@@ -287,6 +287,43 @@ private:
     bool hasMoment_ = false;
 };
 
+// The elements of the tree by id, each id's positions in absolute order.
+// A position whose branch was dropped is skipped once and for all, so
+// all lookups together stay linear.
+class ElementIndex
+{
+public:
+    explicit ElementIndex(std::size_t size) : nextSameId_(size, kNone) {}
+
+    // Positions must come in reverse absolute order.
+    void add(qint64 id, std::size_t position)
+    {
+        auto [slot, fresh] = first_.try_emplace(id, position);
+        if (!fresh) {
+            nextSameId_[position] = slot->second;
+            slot->second = position;
+        }
+    }
+
+    std::optional<std::size_t> first(qint64 id, const std::vector<bool>& removed)
+    {
+        const auto found = first_.find(id);
+        if (found == first_.end())
+            return std::nullopt;
+        std::size_t& position = found->second;
+        while (position != kNone && removed[position])
+            position = nextSameId_[position];
+        if (position == kNone)
+            return std::nullopt;
+        return position;
+    }
+
+private:
+    static constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
+    std::unordered_map<qint64, std::size_t> first_;
+    std::vector<std::size_t> nextSameId_;
+};
+
 // Builds the checked entries into the catalog. Nothing here can fail on
 // account of the stream.
 class StreamGraft
@@ -437,6 +474,7 @@ private:
 
         std::vector<bool> removed(nodes.size(), false);
         std::vector<TreeNode*> dropped;
+        std::vector<std::pair<std::size_t, std::size_t>> resolved; // alias, element
         for (std::size_t i = 0; i < nodes.size(); ++i) {
             if (removed[i])
                 continue;
@@ -447,13 +485,8 @@ private:
             const qint64 target = record.refId;
             record.id = 0;
             if (const std::optional<std::size_t> found = elements.first(target, removed)) {
-                const int targetRecord = Catalog::recordOfNode(nodes[*found]);
-                // The node shows its element under the element's own name:
-                // that is the name the writer gives the alias entry.
-                tree_.setData(node, targetRecord);
-                tree_.setText(node, table_[targetRecord].name);
-                tree_.setImage(node,
-                               table_[targetRecord].kind == kind::Client ? image::ClientAlias : image::GroupAlias);
+                showAlias(node, Catalog::recordOfNode(nodes[*found]));
+                resolved.emplace_back(i, *found);
                 continue;
             }
             std::size_t end = i + 1;
@@ -468,45 +501,42 @@ private:
             }
             dropped.push_back(node);
         }
+        keepElementsShown(nodes, removed, resolved, elements);
         tree_.removeBranches(dropped);
     }
 
-    // The elements of the tree by id, each id's positions in absolute order.
-    // A position whose branch was dropped is skipped once and for all, so
-    // all lookups together stay linear.
-    class ElementIndex
+    // The node shows its element under the element's own name: that is the
+    // name the writer gives the alias entry.
+    void showAlias(TreeNode* node, int element)
     {
-    public:
-        explicit ElementIndex(std::size_t size) : nextSameId_(size, kNone) {}
+        tree_.setData(node, element);
+        tree_.setText(node, table_[element].name);
+        tree_.setImage(node, table_[element].kind == kind::Client ? image::ClientAlias : image::GroupAlias);
+    }
 
-        // Positions must come in reverse absolute order.
-        void add(qint64 id, std::size_t position)
-        {
-            auto [slot, fresh] = first_.try_emplace(id, position);
-            if (!fresh) {
-                nextSameId_[position] = slot->second;
-                slot->second = position;
+    // An alias may have resolved to an element that a later dropped alias
+    // then took away with its branch. Left so, the alias would be the only
+    // node of that element and be written as an alias entry without
+    // attachments, which the next read drops: the element would be lost at
+    // the next save. Such an alias shows the next element with the same id
+    // that stays, or else becomes the element's own node.
+    void keepElementsShown(const std::vector<TreeNode*>& nodes, const std::vector<bool>& removed,
+                           const std::vector<std::pair<std::size_t, std::size_t>>& resolved, ElementIndex& elements)
+    {
+        std::unordered_map<int, TreeNode*> adopted;
+        for (const auto& [alias, element] : resolved) {
+            if (removed[alias] || !removed[element])
+                continue;
+            TreeNode* node = nodes[alias];
+            const int record = Catalog::recordOfNode(nodes[element]);
+            if (const std::optional<std::size_t> other = elements.first(table_[record].id, removed)) {
+                showAlias(node, Catalog::recordOfNode(nodes[*other]));
+                continue;
             }
+            if (adopted.try_emplace(record, node).second)
+                tree_.setImage(node, table_[record].kind == kind::Client ? image::Client : image::Group);
         }
-
-        std::optional<std::size_t> first(qint64 id, const std::vector<bool>& removed)
-        {
-            const auto found = first_.find(id);
-            if (found == first_.end())
-                return std::nullopt;
-            std::size_t& position = found->second;
-            while (position != kNone && removed[position])
-                position = nextSameId_[position];
-            if (position == kNone)
-                return std::nullopt;
-            return position;
-        }
-
-    private:
-        static constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
-        std::unordered_map<qint64, std::size_t> first_;
-        std::vector<std::size_t> nextSameId_;
-    };
+    }
 
     Catalog& catalog_;
     CatalogTree& tree_;

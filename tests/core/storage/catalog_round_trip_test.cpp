@@ -3,6 +3,7 @@
 // gives the same bytes again. Checked over hand-made shapes, generated
 // catalogs and every stream kept under fuzz/corpus (the fuzzers' seeds and
 // the inputs they ever found).
+#include "catalog/images.h"
 #include "catalog/session.h"
 #include "platform/error.h"
 #include "platform/paths.h"
@@ -125,6 +126,14 @@ std::vector<Shape> shapes()
                                          .element('S', "c", 1, b, b)
                                          .end()
                                          .bytes()},
+        {"alias whose element lies under a dropped alias", StreamBytes()
+                                                               .element('D', "g", 0, a)
+                                                               .element('S', "c", 1, b, b)
+                                                               .element('S', "x", 1, 1009, 1009)
+                                                               .element('S', "c", 2, b)
+                                                               .attachment('R', "note", "text")
+                                                               .end()
+                                                               .bytes()},
         {"element that refers to another",
          StreamBytes().element('D', "g", 0, a, b).element('S', "c", 1, b).end().bytes()},
         {"id zero", StreamBytes().element('D', "g", 0, 0, 0).element('S', "c", 1, 0, 0).end().bytes()},
@@ -135,6 +144,26 @@ TEST(CatalogRoundTrip, HandMadeShapes)
 {
     for (const Shape& shape : shapes())
         expectRoundTrip(shape.stream, shape.name);
+}
+
+// The element under the dropped alias goes with it; the alias that showed
+// it becomes its node, with its attachments, instead of a dangling alias the
+// next save would write without them.
+TEST(CatalogRoundTrip, ElementUnderADroppedAliasStaysShown)
+{
+    QByteArray stream;
+    for (const Shape& shape : shapes()) {
+        if (std::string(shape.name) == "alias whose element lies under a dropped alias")
+            stream = shape.stream;
+    }
+    Opened opened(stream);
+    ASSERT_TRUE(opened.refusal.isEmpty()) << opened.refusal.toStdString();
+    const Catalog& catalog = opened.session.catalog();
+    ASSERT_EQ(catalog.tree().nodeCount(), 2);
+    const TreeNode* client = catalog.tree().firstRoot()->child(0);
+    EXPECT_EQ(client->image(), image::Client);
+    EXPECT_EQ(catalog.recordOf(client).name, QStringLiteral("c"));
+    EXPECT_EQ(catalog.table().chainOf(client->data()).size(), 1u) << "the note stays with its client";
 }
 
 TEST(CatalogRoundTrip, GeneratedCatalogs)
