@@ -11,6 +11,7 @@ corvane_packages=(
     qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libgl-dev libvulkan-dev
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     libsodium-dev
+    clang
     xvfb xauth
 )
 

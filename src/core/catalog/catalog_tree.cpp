@@ -1,5 +1,7 @@
 #include "catalog_tree.h"
 
+#include <algorithm>
+
 namespace corvane {
 
 CatalogTree::CatalogTree(QObject* parent) : QObject(parent), top_(std::make_unique<TreeNode>()) {}
@@ -57,6 +59,36 @@ void CatalogTree::remove(TreeNode* node)
         emit removed(parent, row, row);
         if (selectionGoes)
             emit selectionChanged(nullptr);
+    }
+}
+
+void CatalogTree::removeBranches(const std::vector<TreeNode*>& nodes)
+{
+    if (announcing()) {
+        for (TreeNode* node : nodes)
+            remove(node);
+        return;
+    }
+    std::vector<TreeNode*> owners;
+    owners.reserve(nodes.size());
+    for (TreeNode* node : nodes) {
+        if (!node || node->row_ < 0)
+            continue;
+        nodeCount_ -= branchSize(node);
+        node->row_ = -1; // closed up below
+        owners.push_back(node->parent_);
+    }
+    for (const TreeNode* n = selected_; n && n->parent_; n = n->parent_) {
+        if (n->row_ < 0) {
+            selected_ = nullptr;
+            break;
+        }
+    }
+    std::sort(owners.begin(), owners.end());
+    owners.erase(std::unique(owners.begin(), owners.end()), owners.end());
+    for (TreeNode* owner : owners) {
+        std::erase_if(owner->children_, [](const std::unique_ptr<TreeNode>& child) { return child->row_ < 0; });
+        renumberFrom(owner, 0);
     }
 }
 
@@ -160,6 +192,22 @@ TreeNode* CatalogTree::nextInOrder(const TreeNode* node)
     return nextAfterBranch(node);
 }
 
+TreeNode* CatalogTree::nextInOrder(const TreeNode* node, int& level)
+{
+    if (!node)
+        return nullptr;
+    if (node->hasChildren()) {
+        ++level;
+        return node->firstChild();
+    }
+    for (const TreeNode* n = node; n && n->parent_; n = n->parent_) {
+        if (TreeNode* sibling = n->nextSibling())
+            return sibling;
+        --level;
+    }
+    return nullptr;
+}
+
 TreeNode* CatalogTree::nextAfterBranch(const TreeNode* node)
 {
     for (const TreeNode* n = node; n && n->parent_; n = n->parent_) {
@@ -242,10 +290,19 @@ int CatalogTree::level(const TreeNode* node)
 
 int CatalogTree::branchSize(const TreeNode* node)
 {
+    // Counted downwards only: finding the end of a branch walks up to the
+    // root, which a deep tree cannot afford once per removed branch.
+    if (!node)
+        return 0;
     int size = 0;
-    const TreeNode* end = nextAfterBranch(node);
-    for (const TreeNode* n = node; n && n != end; n = nextInOrder(n))
+    std::vector<const TreeNode*> pending{node};
+    while (!pending.empty()) {
+        const TreeNode* n = pending.back();
+        pending.pop_back();
         ++size;
+        for (const auto& child : n->children_)
+            pending.push_back(child.get());
+    }
     return size;
 }
 

@@ -31,6 +31,10 @@ public:
     // Removes the node with its whole branch. When the selected node is in
     // it, nothing is selected afterwards.
     void remove(TreeNode* node);
+    // Removes several branches, none inside another. Inside a bulk update
+    // each parent's children are closed up and renumbered once, so dropping
+    // many siblings stays linear; otherwise each removal is announced.
+    void removeBranches(const std::vector<TreeNode*>& nodes);
     // Moves the node with its branch to position row of newParent (nothing =
     // root level). row counts among the siblings without the node itself.
     void move(TreeNode* node, TreeNode* newParent, int row);
@@ -48,6 +52,9 @@ public:
 
     // Absolute (display) order: depth first, parents before children.
     static TreeNode* nextInOrder(const TreeNode* node);
+    // The same, keeping level (the root level is 0) in step with the node,
+    // so a walk over a deep tree never asks a node for its depth.
+    static TreeNode* nextInOrder(const TreeNode* node, int& level);
     // The first node after the branch of node.
     static TreeNode* nextAfterBranch(const TreeNode* node);
     TreeNode* first() const { return firstRoot(); }

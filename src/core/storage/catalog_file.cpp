@@ -8,19 +8,71 @@
 #include "protected_file.h"
 #include "run_length.h"
 
+#include <QDir>
 #include <QFile>
-#include <QSaveFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTemporaryFile>
 #include <QtEndian>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <new>
 #include <vector>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace corvane {
 namespace {
 
 constexpr qsizetype kTrailerSize = 24;
 constexpr qsizetype kBlockSize = CipherKey::kSize;
+constexpr char kTemporarySuffix[] = ".corvane-save";
+
+// The new content is on the disk before it replaces the old file; a crash
+// after the rename then finds one or the other whole.
+void syncToDisk(QFile& file)
+{
+#ifdef Q_OS_UNIX
+    if (::fsync(file.handle()) != 0)
+        throw Error(QStringLiteral("Не удалось записать файл \"%1\" на диск").arg(file.fileName()));
+#else
+    Q_UNUSED(file);
+#endif
+}
+
+// The temporary file is made for the owner alone; the catalog gets the
+// permissions of the file it replaces, or those of any new file.
+void keepPermissions(QFile& file, const QString& path)
+{
+    if (QFileInfo::exists(path)) {
+        file.setPermissions(QFile::permissions(path));
+        return;
+    }
+#ifdef Q_OS_UNIX
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(file.handle(), 0666 & ~mask);
+#endif
+}
+
+// Makes the rename itself durable.
+void syncFolder(const QString& folder)
+{
+#ifdef Q_OS_UNIX
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+#else
+    Q_UNUSED(folder);
+#endif
+}
 
 QByteArray stampBytes(qint64 stamp)
 {
@@ -217,6 +269,25 @@ DecodedCatalogFile decodeCatalogFile(const QByteArray& fileBytes, const QString&
     return decodeCatalogFile(fileBytes, CatalogAccess::classic(code));
 }
 
+QString saveTemporaryPattern(const QString& fileName)
+{
+    return fileName + QStringLiteral(".XXXXXX") + QLatin1String(kTemporarySuffix);
+}
+
+void removeSaveLeftovers(const QString& path)
+{
+    const QFileInfo target(path);
+    const QDir dir = target.absoluteDir();
+    const QRegularExpression ours(QStringLiteral("^%1\\.[A-Za-z0-9]{6}%2$")
+                                      .arg(QRegularExpression::escape(target.fileName()),
+                                           QRegularExpression::escape(QLatin1String(kTemporarySuffix))));
+    const QString filter = target.fileName() + QStringLiteral(".*") + QLatin1String(kTemporarySuffix);
+    for (const QString& name : dir.entryList({filter}, QDir::Files | QDir::Hidden | QDir::System)) {
+        if (ours.match(name).hasMatch())
+            QFile::remove(dir.filePath(name));
+    }
+}
+
 void writeCatalogFile(const QString& path, const QByteArray& stream, const QString& code, qint64 stamp)
 {
     writeCatalogFile(path, stream, CatalogAccess::classic(code), stamp);
@@ -224,29 +295,69 @@ void writeCatalogFile(const QString& path, const QByteArray& stream, const QStri
 
 void writeCatalogFile(const QString& path, const QByteArray& stream, const CatalogAccess& access, qint64 stamp)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw Error(QStringLiteral("Не удалось записать файл \"%1\": %2").arg(path, file.errorString()));
-    bool written = true;
-    auto put = [&](const char* data, qsizetype size) {
-        if (written && file.write(data, size) != size)
-            written = false;
+    auto failed = [&](const QString& reason) {
+        return Error(QStringLiteral("Не удалось записать файл \"%1\": %2").arg(path, reason));
     };
+    // A save killed before its rename leaves its temporary file; the next
+    // save of the same file clears such copies away.
+    removeSaveLeftovers(path);
+
+    // The content is encoded, enciphered and written piece by piece, so a
+    // save holds one piece of the file in memory instead of all of it. The
+    // temporary file lies next to the target, so the final rename stays on
+    // one file system and replaces the old file in one step. Where the file
+    // system allows, it has no name until it is asked for one just before
+    // the rename, and a killed save leaves nothing; elsewhere its name is of
+    // our own pattern, cleared by the next save.
+    QTemporaryFile file(QFileInfo(path).absoluteDir().filePath(saveTemporaryPattern(QFileInfo(path).fileName())));
+    file.setAutoRemove(true);
+    if (!file.open())
+        throw failed(file.errorString());
+    keepPermissions(file, path);
+
     if (access.isProtected()) {
         // Chunk by chunk: the sealed content is never held whole next to
         // the stream.
-        protected_format::encode(stream, trailerBytes(stamp), *access.key(), put);
+        protected_format::encode(stream, trailerBytes(stamp), *access.key(), [&](const char* data, qsizetype size) {
+            if (file.write(data, size) != size)
+                throw failed(file.errorString());
+        });
     } else {
-        const QByteArray bytes = encodeCatalogFile(stream, access.code(), stamp);
-        put(bytes.constData(), bytes.size());
+        const QByteArray trailer = trailerBytes(stamp);
+        const CipherKey key(access.code().toUtf8());
+        RunLengthEncoder encoder;
+        QByteArray piece;
+        constexpr qsizetype kPiece = qsizetype(kBlockSize) * 100;
+        piece.reserve(kPiece + kPiece / 2 + 64);
+        qint64 offset = 0;
+        auto flush = [&] {
+            key.apply(piece.data(), piece.size(), offset);
+            if (file.write(piece) != piece.size())
+                throw failed(file.errorString());
+            offset += piece.size();
+            piece.resize(0);
+        };
+        for (qsizetype at = 0; at < stream.size(); at += kPiece) {
+            encoder.feed(stream.constData() + at, std::min(kPiece, stream.size() - at), piece);
+            flush();
+        }
+        encoder.feed(trailer.constData(), trailer.size(), piece);
+        encoder.finish(piece);
+        flush();
     }
-    if (!written) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        throw Error(QStringLiteral("Не удалось записать файл \"%1\": %2").arg(path, reason));
-    }
-    if (!file.commit())
-        throw Error(QStringLiteral("Не удалось записать файл \"%1\": %2").arg(path, file.errorString()));
+    if (!file.flush())
+        throw failed(file.errorString());
+    syncToDisk(file);
+    file.close();
+
+    const std::filesystem::path from = std::filesystem::path(QFile::encodeName(file.fileName()).toStdString());
+    const std::filesystem::path to = std::filesystem::path(QFile::encodeName(path).toStdString());
+    std::error_code error;
+    std::filesystem::rename(from, to, error);
+    if (error)
+        throw failed(QString::fromLocal8Bit(error.message().c_str()));
+    file.setAutoRemove(false); // it is the catalog now
+    syncFolder(QFileInfo(path).absolutePath());
 }
 
 CatalogFormat catalogFileFormat(const QString& path)

@@ -65,10 +65,17 @@ DecodedCatalogFile decodeCatalogFile(const QByteArray& fileBytes, const QString&
 DecodedCatalogFile decodeCatalogFile(const QByteArray& fileBytes, const CatalogAccess& access,
                                      const QString& path = QString());
 
-// Writes atomically: the old file stays whole until the new one is complete.
-// Throws Error naming the file when it cannot be written.
+// Writes atomically: the old file stays whole until the new one is complete
+// and on the disk. The new content goes into a temporary file next to the
+// target, named after it by saveTemporaryPattern, which then replaces the
+// target; temporary files of that pattern left by a save that was killed are
+// removed first. Throws Error naming the file when it cannot be written.
 void writeCatalogFile(const QString& path, const QByteArray& stream, const QString& code, qint64 stamp);
 void writeCatalogFile(const QString& path, const QByteArray& stream, const CatalogAccess& access, qint64 stamp);
+// "clients.crvn" -> "clients.crvn.XXXXXX.corvane-save" (six letters or digits).
+QString saveTemporaryPattern(const QString& fileName);
+// Removes the temporary files of that pattern next to path.
+void removeSaveLeftovers(const QString& path);
 // Throws Error naming the file when it is missing, unreadable, too short or
 // (protected) damaged or altered anywhere.
 DecodedCatalogFile readCatalogFile(const QString& path, const QString& code);

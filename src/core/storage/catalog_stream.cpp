@@ -131,6 +131,43 @@ private:
 
 // ---------------------------------------------------------------- reading
 
+// The elements of the tree by id, each id's positions in absolute order.
+// A position whose branch was dropped is skipped once and for all, so
+// all lookups together stay linear.
+class ElementIndex
+{
+public:
+    explicit ElementIndex(std::size_t size) : nextSameId_(size, kNone) {}
+
+    // Positions must come in reverse absolute order.
+    void add(qint64 id, std::size_t position)
+    {
+        auto [slot, fresh] = first_.try_emplace(id, position);
+        if (!fresh) {
+            nextSameId_[position] = slot->second;
+            slot->second = position;
+        }
+    }
+
+    std::optional<std::size_t> first(qint64 id, const std::vector<bool>& removed)
+    {
+        const auto found = first_.find(id);
+        if (found == first_.end())
+            return std::nullopt;
+        std::size_t& position = found->second;
+        while (position != kNone && removed[position])
+            position = nextSameId_[position];
+        if (position == kNone)
+            return std::nullopt;
+        return position;
+    }
+
+private:
+    static constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
+    std::unordered_map<qint64, std::size_t> first_;
+    std::vector<std::size_t> nextSameId_;
+};
+
 // Builds the checked entries into the catalog. Nothing here can fail on
 // account of the stream.
 class StreamGraft
@@ -182,8 +219,12 @@ private:
             record.limit = entry.limit;
             record.value = entry.value;
             record.flag = entry.flag;
+            // An alias entry repeats its element's payload, and its record
+            // is abandoned once the alias is restored: an empty payload
+            // keeps "has one" without copying the card a second time.
+            const bool aliasEntry = entry.element && entry.id == entry.refId && entry.id != 0;
             if (entry.payloadSize >= 0)
-                record.payload = QByteArray(bytes_ + entry.payloadAt, entry.payloadSize);
+                record.payload = aliasEntry ? QByteArray() : QByteArray(bytes_ + entry.payloadAt, entry.payloadSize);
         }
         if (entry.element)
             placeElement(entry, index);
@@ -250,7 +291,8 @@ private:
     // Every node of the tree is examined once, in absolute order, from a
     // list taken beforehand; an alias resolves to the first element in
     // absolute order that carries its target's id, found through an index
-    // built once.
+    // built once. Dropped aliases leave the tree together at the end, so
+    // their siblings are renumbered once rather than once per alias.
     void restoreAliases()
     {
         std::vector<TreeNode*> nodes;
@@ -262,12 +304,12 @@ private:
             levels.push_back(level);
         });
 
-        std::unordered_map<qint64, std::size_t> firstElement;
+        ElementIndex elements(nodes.size());
         bool anyAlias = false;
-        for (std::size_t i = 0; i < nodes.size(); ++i) {
+        for (std::size_t i = nodes.size(); i-- > 0;) {
             const Tos& record = catalog_.recordOf(nodes[i]);
             if (isElementOfItsOwn(record))
-                firstElement.try_emplace(record.id, i);
+                elements.add(record.id, i);
             else if (isAliasEntry(record))
                 anyAlias = true;
         }
@@ -275,6 +317,8 @@ private:
             return;
 
         std::vector<bool> removed(nodes.size(), false);
+        std::vector<TreeNode*> dropped;
+        std::vector<std::pair<std::size_t, std::size_t>> resolved; // alias, element
         for (std::size_t i = 0; i < nodes.size(); ++i) {
             if (removed[i])
                 continue;
@@ -284,10 +328,9 @@ private:
                 continue;
             const qint64 target = record.refId;
             record.id = 0;
-            if (const int targetRecord = findElement(target, nodes, removed, firstElement)) {
-                tree_.setData(node, targetRecord);
-                tree_.setImage(node,
-                               table_[targetRecord].kind == kind::Client ? image::ClientAlias : image::GroupAlias);
+            if (const std::optional<std::size_t> found = elements.first(target, removed)) {
+                showAlias(node, Catalog::recordOfNode(nodes[*found]));
+                resolved.emplace_back(i, *found);
                 continue;
             }
             std::size_t end = i + 1;
@@ -300,28 +343,43 @@ private:
                     anchorFallback_ = node->parent();
                 }
             }
-            tree_.remove(node);
+            dropped.push_back(node);
         }
+        keepElementsShown(nodes, removed, resolved, elements);
+        tree_.removeBranches(dropped);
     }
 
-    int findElement(qint64 id, const std::vector<TreeNode*>& nodes, const std::vector<bool>& removed,
-                    const std::unordered_map<qint64, std::size_t>& firstElement) const
+    // The node shows its element under the element's own name: that is the
+    // name the writer gives the alias entry.
+    void showAlias(TreeNode* node, int element)
     {
-        const auto found = firstElement.find(id);
-        if (found == firstElement.end())
-            return 0;
-        if (!removed[found->second])
-            return Catalog::recordOfNode(nodes[found->second]);
-        // The first element went with a deleted alias's branch (an alias
-        // entry with children of its own); look again through what is left.
-        for (std::size_t i = 0; i < nodes.size(); ++i) {
-            if (removed[i])
+        tree_.setData(node, element);
+        tree_.setText(node, table_[element].name);
+        tree_.setImage(node, table_[element].kind == kind::Client ? image::ClientAlias : image::GroupAlias);
+    }
+
+    // An alias may have resolved to an element that a later dropped alias
+    // then took away with its branch. Left so, the alias would be the only
+    // node of that element and be written as an alias entry without
+    // attachments, which the next read drops: the element would be lost at
+    // the next save. Such an alias shows the next element with the same id
+    // that stays, or else becomes the element's own node.
+    void keepElementsShown(const std::vector<TreeNode*>& nodes, const std::vector<bool>& removed,
+                           const std::vector<std::pair<std::size_t, std::size_t>>& resolved, ElementIndex& elements)
+    {
+        std::unordered_map<int, TreeNode*> adopted;
+        for (const auto& [alias, element] : resolved) {
+            if (removed[alias] || !removed[element])
                 continue;
-            const Tos& record = catalog_.recordOf(nodes[i]);
-            if (record.id == id && isElementOfItsOwn(record))
-                return Catalog::recordOfNode(nodes[i]);
+            TreeNode* node = nodes[alias];
+            const int record = Catalog::recordOfNode(nodes[element]);
+            if (const std::optional<std::size_t> other = elements.first(table_[record].id, removed)) {
+                showAlias(node, Catalog::recordOfNode(nodes[*other]));
+                continue;
+            }
+            if (adopted.try_emplace(record, node).second)
+                tree_.setImage(node, table_[record].kind == kind::Client ? image::Client : image::Group);
         }
-        return 0;
     }
 
     Catalog& catalog_;
@@ -339,6 +397,34 @@ private:
     bool anchorRemoved_ = false;
     TreeNode* anchorFallback_ = nullptr;
 };
+
+// The first element lands on the selected node. When it is an alias entry
+// whose element is neither in the stream nor in the tree, restoring aliases
+// would drop that node with its whole branch: a paste would lose the
+// user's element and everything under it, an open would leave no tree at
+// all. Such a stream is refused before anything changes.
+void refuseLostAnchor(const Catalog& catalog, const QByteArray& stream, const std::vector<StreamEntry>& entries)
+{
+    if (entries.empty())
+        return;
+    const StreamEntry& first = entries.front();
+    if (first.id != first.refId || first.id == 0)
+        return;
+    for (const StreamEntry& entry : entries) {
+        if (entry.element && entry.id == first.id && entry.refId != entry.id)
+            return;
+    }
+    const TreeNode* anchor = catalog.tree().selected();
+    for (TreeNode* n = catalog.tree().first(); n; n = CatalogTree::nextInOrder(n)) {
+        const Tos& record = catalog.recordOf(n);
+        if (n != anchor && kind::isElement(record.kind) && record.id == first.id && record.refId != record.id)
+            return;
+    }
+    throw Error(QStringLiteral("Поток каталога поврежден: байт 0: первый элемент \"%1\" показывает элемент с Id %2, "
+                               "которого нет ни в потоке, ни в каталоге")
+                    .arg(QString::fromUtf8(stream.constData() + first.nameAt, std::min<qint32>(first.nameSize, 40)))
+                    .arg(first.id));
+}
 
 } // namespace
 
@@ -411,6 +497,7 @@ void readCatalogStream(Catalog& catalog, const QByteArray& stream, StreamOrigin 
             return entry.element && !(entry.id == entry.refId && entry.id != 0);
         }))
         throw Error(QStringLiteral("в нем нет ни одного элемента каталога"));
+    refuseLostAnchor(catalog, stream, entries);
     CatalogTree& tree = catalog.tree();
     tree.beginUpdate();
     try {

@@ -170,3 +170,43 @@ TEST(CatalogTree, DeepAndWideTreesStayUsable)
     tree.remove(wide->firstChild());
     EXPECT_EQ(wide->lastChild()->row(), 19998);
 }
+
+// Several branches removed at once: inside a bulk update every parent is
+// closed up once, outside each removal is announced as usual; either way
+// rows, counts and the selection come out as removing one by one leaves them.
+TEST(CatalogTree, RemovingSeveralBranchesAtOnce)
+{
+    for (const bool bulk : {true, false}) {
+        SCOPED_TRACE(bulk ? "in a bulk update" : "announced");
+        Sample s;
+        TreeNode* b2 = s.tree.addChild(s.b, "b2", 65, 7);
+        TreeNode* b3 = s.tree.addChild(s.b, "b3", 65, 8);
+        s.tree.select(s.a11);
+        QSignalSpy removals(&s.tree, &CatalogTree::removed);
+        if (bulk)
+            s.tree.beginUpdate();
+        s.tree.removeBranches({s.b1, s.a1, b3});
+        if (bulk)
+            s.tree.endUpdate();
+        EXPECT_EQ(removals.count(), bulk ? 0 : 3);
+        EXPECT_EQ(outline(s.tree), QStringLiteral("a .a2 b .b2"));
+        EXPECT_EQ(s.tree.nodeCount(), 4);
+        EXPECT_EQ(s.a2->row(), 0);
+        EXPECT_EQ(b2->row(), 0);
+        EXPECT_EQ(s.tree.selected(), nullptr) << "the selection was inside a removed branch";
+    }
+}
+
+// The walk that carries the level along agrees with asking each node.
+TEST(CatalogTree, WalkCarriesTheLevel)
+{
+    Sample s;
+    s.tree.addChild(s.a11, "a111", 65, 9);
+    int level = 0;
+    int visited = 0;
+    for (TreeNode* n = s.tree.first(); n; n = CatalogTree::nextInOrder(n, level)) {
+        EXPECT_EQ(level, CatalogTree::level(n)) << n->text().toStdString();
+        ++visited;
+    }
+    EXPECT_EQ(visited, s.tree.nodeCount());
+}

@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -163,6 +164,61 @@ TEST(CatalogFile, WriteIntoReadOnlyFolderThrowsAndKeepsTheFile)
     EXPECT_THROW(writeCatalogFile(path, QByteArray("\x01\x00\x00\x00#", 5), QStringLiteral("CRVN"), 1), Error);
     QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     EXPECT_EQ(readBytes(path), QByteArray("old content"));
+}
+
+// A save killed between writing its temporary file and the rename leaves
+// that file behind; the next save of the same file removes it, and nothing
+// else: other files' left-overs and the user's own files stay.
+TEST(CatalogFile, NextSaveRemovesLeftOversOfItsOwnFileOnly)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("каталог.crvn"));
+    writeBytes(path, "old content");
+    const QStringList removed = {
+        QStringLiteral("каталог.crvn.Ab12Cd.corvane-save"),
+        QStringLiteral("каталог.crvn.zzzzzz.corvane-save"),
+    };
+    const QStringList kept = {
+        QStringLiteral("другой.crvn.Ab12Cd.corvane-save"), // another catalog's: its own next save
+        QStringLiteral("каталог.crvn.backup"),
+        QStringLiteral("каталог.crvn.Ab12C.corvane-save"),
+        QStringLiteral("каталог.crvn.Ab12Cd.corvane-save.old"),
+        QStringLiteral("каталог.crvn.Ab-2Cd.corvane-save"),
+        QStringLiteral("копия каталог.crvn.Ab12Cd.corvane-save"),
+    };
+    for (const QString& name : removed + kept)
+        writeBytes(dir.filePath(name), "partial copy");
+
+    writeCatalogFile(path, QByteArray("\x01\x00\x00\x00#", 5), QStringLiteral("CRVN"), 1);
+
+    QStringList expected = kept;
+    expected << QStringLiteral("каталог.crvn");
+    expected.sort();
+    QStringList present = QDir(dir.path()).entryList(QDir::Files);
+    present.sort();
+    EXPECT_EQ(present, expected);
+    EXPECT_TRUE(readCatalogFile(path, QStringLiteral("CRVN")).codeMatches);
+}
+
+// The temporary file a save writes matches the pattern the next save
+// clears, and the saved file keeps the permissions of the one it replaced.
+TEST(CatalogFile, SaveWritesThroughATemporaryFileOfItsOwnPattern)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("каталог.crvn"));
+    writeBytes(path, "old content");
+    const QFile::Permissions permissions = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup;
+    QFile::setPermissions(path, permissions);
+    QTemporaryFile probe(dir.filePath(saveTemporaryPattern(QStringLiteral("каталог.crvn"))));
+    ASSERT_TRUE(probe.open());
+    probe.setAutoRemove(false);
+    const QString leftOver = probe.fileName();
+    probe.close();
+
+    writeCatalogFile(path, QByteArray("\x01\x00\x00\x00#", 5), QStringLiteral("CRVN"), 1);
+    EXPECT_FALSE(QFile::exists(leftOver)) << leftOver.toStdString();
+    constexpr int kOwnerGroupOther = 0x7077; // the user's own flags repeat the owner's
+    EXPECT_EQ(int(QFile::permissions(path) & kOwnerGroupOther), int(permissions & kOwnerGroupOther));
 }
 
 class SessionFileTest : public ::testing::Test

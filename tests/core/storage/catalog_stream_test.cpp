@@ -2,6 +2,7 @@
 // reader grafts it onto another tree (chains, payloads, relative levels,
 // aliases), down to a byte-exact round trip of a varied catalog.
 #include "catalog/session.h"
+#include "platform/error.h"
 #include "platform/regional.h"
 #include "storage/catalog_stream.h"
 #include "support/catalog_fixture.h"
@@ -224,16 +225,24 @@ TEST_F(CatalogStreamTest, AliasPastedOnTheSelectedNode)
     EXPECT_EQ(spare->data(), targetRoot->child(0)->data());
     EXPECT_EQ(target.tree().selected(), spare);
 
-    // Where it is not, the selected node itself is dropped and its parent
-    // is selected instead of a node that no longer exists.
+    // Where it is not, restoring aliases would drop the selected node with
+    // everything under it: the paste is refused and nothing changes.
     ScriptedHost host;
     Catalog other(host);
     TreeNode* top = CatalogBuilder(other).group(nullptr, QStringLiteral("Верх"));
     TreeNode* place = CatalogBuilder(other).group(top, QStringLiteral("Место"));
+    CatalogBuilder(other).client(place, QStringLiteral("Под местом"));
     other.tree().select(place);
-    readCatalogStream(other, aliasOnly);
-    EXPECT_EQ(other.tree().nodeCount(), 1);
-    EXPECT_EQ(other.tree().selected(), top);
+    const QString before = fixture::dumpCatalog(other);
+    try {
+        readCatalogStream(other, aliasOnly);
+        ADD_FAILURE() << "an alias without its element replaced the selected node";
+    } catch (const Error& error) {
+        EXPECT_TRUE(error.message().contains(QStringLiteral("ни в потоке, ни в каталоге")))
+            << error.message().toStdString();
+    }
+    EXPECT_EQ(fixture::dumpCatalog(other), before);
+    EXPECT_EQ(other.tree().selected(), place);
 }
 
 TEST_F(CatalogStreamTest, AliasResolvesToTheFirstElementWithItsId)
