@@ -15,9 +15,11 @@ corvane_packages=(
     xvfb xauth
 )
 
+# Extra package names may follow (the test command adds the browser that
+# renders the reports).
 corvane_install_packages() {
     local missing=()
-    for package in "${corvane_packages[@]}"; do
+    for package in "${corvane_packages[@]}" "$@"; do
         if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
             missing+=("$package")
         fi
