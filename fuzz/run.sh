@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang (ASan + UBSan + libFuzzer) in
 # build-fuzz/ and runs each for the given number of seconds (default 60).
-#   fuzz/run.sh [SECONDS] [TARGET...]      targets: catalog_file stream run_length
+#   fuzz/run.sh [SECONDS] [TARGET...]      targets: catalog_file stream run_length protected_file
 # The seeds in fuzz/corpus/<target> are read, never written: new inputs go to
 # build-fuzz/corpus/<target>. An input that crashes, hangs or leaks is saved
 # as build-fuzz/findings/<target>/crash-… and the script fails; copy it into
@@ -11,7 +11,7 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 seconds="${1:-60}"
 shift || true
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(catalog_file stream run_length)
+[ ${#targets[@]} -eq 0 ] && targets=(catalog_file stream run_length protected_file)
 build="${CORVANE_FUZZ_BUILD:-$root/build-fuzz}"
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
@@ -28,7 +28,7 @@ for target in "${targets[@]}"; do
     findings="$build/findings/$target"
     mkdir -p "$work" "$findings"
     dict=()
-    [ "$target" != run_length ] && dict=(-dict="$root/fuzz/stream.dict")
+    [ "$target" != run_length ] && [ "$target" != protected_file ] && dict=(-dict="$root/fuzz/stream.dict")
     echo "== fuzz_$target: $seconds s"
     if ! "$build/fuzz/fuzz_$target" "$work" "$root/fuzz/corpus/$target" "${dict[@]}" \
         -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=65536 \
