@@ -322,6 +322,16 @@ void writeCatalogJson(const QByteArray& stream, const JsonSink& sink)
     if (std::none_of(entries.begin(), entries.end(),
                      [](const StreamEntry& entry) { return entry.element && !isAliasEntry(entry); }))
         throw Error(QStringLiteral("в нем нет ни одного элемента каталога"));
+    // Opening refuses a stream that begins with an alias of an element it
+    // does not hold (the catalog it is read into is empty); so does the dump.
+    const StreamEntry& first = entries.front();
+    if (isAliasEntry(first) && std::none_of(entries.begin(), entries.end(), [&first](const StreamEntry& entry) {
+            return entry.element && entry.id == first.id && !isAliasEntry(entry);
+        }))
+        throw Error(QStringLiteral("Поток каталога поврежден: байт 0: первый элемент \"%1\" показывает элемент с Id %2, "
+                                   "которого нет ни в потоке, ни в каталоге")
+                        .arg(QString::fromUtf8(stream.constData() + first.nameAt, std::min<qint32>(first.nameSize, 40)))
+                        .arg(first.id));
     const std::vector<DumpNode> nodes = layOut(entries);
 
     JsonWriter json(stream, sink);

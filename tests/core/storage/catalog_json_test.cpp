@@ -160,7 +160,14 @@ TEST(CatalogJson, StreamedDumpEqualsTheDocumentOfTheOpenedCatalog)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const QByteArray expected = referenceDump(c.stream);
+        // A stream that opening refuses is refused by the dump as well.
+        QByteArray expected;
+        try {
+            expected = referenceDump(c.stream);
+        } catch (const Error&) {
+            EXPECT_THROW(streamedDump(c.stream), Error);
+            continue;
+        }
         const QByteArray streamed = streamedDump(c.stream);
         EXPECT_EQ(streamed.toStdString(), expected.toStdString());
     }
