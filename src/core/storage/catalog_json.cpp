@@ -184,6 +184,22 @@ public:
         const char* const end = at + utf8.size();
         while (at != end) {
             const char* plain = at;
+            // Eight bytes at a time while none of them is a control
+            // character, a quote or a backslash.
+            while (end - plain >= 8) {
+                quint64 word;
+                std::memcpy(&word, plain, 8);
+                constexpr quint64 ones = 0x0101010101010101ULL;
+                constexpr quint64 highs = 0x8080808080808080ULL;
+                const quint64 control = (word - ones * 0x20) & ~word;
+                const quint64 quote = word ^ (ones * '"');
+                const quint64 backslash = word ^ (ones * '\\');
+                const quint64 special =
+                    control | ((quote - ones) & ~quote) | ((backslash - ones) & ~backslash);
+                if (special & highs)
+                    break;
+                plain += 8;
+            }
             while (plain != end && static_cast<unsigned char>(*plain) >= 0x20 && *plain != '"' && *plain != '\\')
                 ++plain;
             out_.append(at, plain - at);
@@ -224,6 +240,32 @@ public:
 
     void number(qint64 value) { out_.append(QByteArray::number(value)); }
 
+    // Straight into the output, without a temporary copy of the encoding.
+    void appendBase64(const QByteArray& bytes)
+    {
+        static const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+        const auto* in = reinterpret_cast<const unsigned char*>(bytes.constData());
+        const qsizetype size = bytes.size();
+        const qsizetype start = out_.size();
+        out_.resize(start + (size + 2) / 3 * 4);
+        char* o = out_.data() + start;
+        qsizetype i = 0;
+        for (; i + 3 <= size; i += 3) {
+            const quint32 v = (quint32(in[i]) << 16) | (quint32(in[i + 1]) << 8) | in[i + 2];
+            *o++ = alphabet[v >> 18];
+            *o++ = alphabet[(v >> 12) & 63];
+            *o++ = alphabet[(v >> 6) & 63];
+            *o++ = alphabet[v & 63];
+        }
+        if (i < size) {
+            const quint32 v = (quint32(in[i]) << 16) | (i + 1 < size ? quint32(in[i + 1]) << 8 : 0);
+            *o++ = alphabet[v >> 18];
+            *o++ = alphabet[(v >> 12) & 63];
+            *o++ = i + 1 < size ? alphabet[(v >> 6) & 63] : '=';
+            *o++ = '=';
+        }
+    }
+
     // The record's fields in sorted key order, from "flag" on; extra keys of
     // an element ("alias", "attachments", "level") are slotted in by the
     // caller's order.
@@ -255,7 +297,7 @@ public:
         } else {
             const QByteArray payload = QByteArray::fromRawData(bytes_ + record.payloadAt, record.payloadSize);
             out_.append('"');
-            out_.append(payload.toBase64());
+            appendBase64(payload);
             out_.append('"');
             if (isPlainUtf8(payload)) {
                 // Valid UTF-8 goes out as it is: decoding and encoding it
