@@ -45,6 +45,10 @@ QByteArray toWindows1251(const QString& text)
             out.append(static_cast<char>(c));
             continue;
         }
+        if (c >= 0x0410 && c <= 0x044F) {
+            out.append(static_cast<char>(c - 0x0410 + 0xC0));
+            continue;
+        }
         if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
             ++i; // one character outside the code page, one '?'
         const auto it = reverse.find(c);
@@ -57,6 +61,10 @@ int windows1251Byte(char32_t c)
 {
     if (c < 0x80)
         return int(c);
+    // А to я, nearly every letter of a Russian text, lie in one run of both
+    // tables: no lookup for them.
+    if (c >= 0x0410 && c <= 0x044F)
+        return int(c - 0x0410 + 0xC0);
     if (c > 0xFFFF)
         return -1;
     const auto& reverse = reverseTable();

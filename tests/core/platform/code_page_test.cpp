@@ -31,5 +31,6 @@ TEST(CodePage, EveryAssignedByteMapsBackToItself)
             continue;
         const QByteArray one(1, char(b));
         EXPECT_EQ(codepage::toWindows1251(codepage::fromWindows1251(one)), one) << b;
+        EXPECT_EQ(codepage::windows1251Byte(codepage::fromWindows1251(one).at(0).unicode()), b) << b;
     }
 }
