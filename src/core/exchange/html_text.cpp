@@ -50,9 +50,30 @@ QString addressReference(const QString& address)
 
 QByteArray pageBytes(const QString& line)
 {
-    QByteArray out;
-    out.reserve(line.size());
-    for (qsizetype i = 0; i < line.size(); ++i) {
+    // Nearly every line maps character for character: those bytes are
+    // written in place, and only from the first character that needs a
+    // reference (or is half of a surrogate pair) on is the line appended to.
+    const qsizetype size = line.size();
+    QByteArray out(size, Qt::Uninitialized);
+    char* const begin = out.data();
+    char* o = begin;
+    qsizetype i = 0;
+    for (; i < size; ++i) {
+        const char16_t c = line.at(i).unicode();
+        int byte;
+        if (c < 0x80) {
+            byte = c < 0x20 && c != '\t' ? ' ' : int(c);
+        } else {
+            if (QChar::isSurrogate(c))
+                break;
+            byte = codepage::windows1251Byte(c);
+            if (byte < 0)
+                break;
+        }
+        *o++ = char(byte);
+    }
+    out.truncate(o - begin);
+    for (; i < line.size(); ++i) {
         char32_t c = line.at(i).unicode();
         if (QChar::isHighSurrogate(c) && i + 1 < line.size() && line.at(i + 1).isLowSurrogate()) {
             c = QChar::surrogateToUcs4(line.at(i), line.at(i + 1));
