@@ -1,5 +1,6 @@
 #include "associative_attribute.h"
 
+#include "control/kind_operation.h"
 #include "cards/attachment_list.h"
 #include "cards/attachment_window_state.h"
 #include "catalog/images.h"
@@ -289,8 +290,7 @@ void AssociativeAttribute::showListed(int record)
     try {
         content = read(tos);
     } catch (const Error& error) {
-        window_.setOkOperation(0);
-        window_.close();
+        kind_operation::end(window_);
         session_.host().showError(
             QStringLiteral("Признак \"%1\" не может быть открыт: %2").arg(tos.name, error.message()));
         return;
@@ -319,8 +319,7 @@ int AssociativeAttribute::create()
     record.refId = table[owner].id;
     record.payload = payload({group_, name_, description_});
     list_.addItem(index);
-    window_.setOkOperation(0);
-    window_.close();
+    kind_operation::end(window_);
     list_.updateArea();
     catalog.markModified();
     return index;
@@ -332,17 +331,14 @@ int AssociativeAttribute::save()
     ElementTable& table = catalog.table();
     // Into the attribute that was opened, whatever the list selects by now.
     const int index = window_.shownRecord();
-    if (window_.panel() != AttachmentPanel::Attribute || !table.isValidIndex(index) ||
-        table[index].kind != kind::Attribute) {
-        window_.setOkOperation(0);
-        window_.close();
+    if (!kind_operation::stillShown(window_, table, AttachmentPanel::Attribute, kind::Attribute, index)) {
+        kind_operation::end(window_);
         return 0;
     }
     Tos& record = table[index];
     record.name = window_.name();
     record.payload = payload({group_, name_, description_});
-    window_.setOkOperation(0);
-    window_.close();
+    kind_operation::end(window_);
     list_.updateArea();
     catalog.markModified();
     return index;

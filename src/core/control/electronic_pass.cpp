@@ -1,5 +1,6 @@
 #include "electronic_pass.h"
 
+#include "control/kind_operation.h"
 #include "cards/attachment_list.h"
 #include "cards/attachment_window_state.h"
 #include "cards/card_editor.h"
@@ -357,8 +358,7 @@ bool ElectronicPass::fill(const Tos& record)
     try {
         content = read(record);
     } catch (const Error& error) {
-        window_.setOkOperation(0);
-        window_.close();
+        kind_operation::end(window_);
         session_.host().showError(
             QStringLiteral("Электронный пропуск \"%1\" не может быть открыт: %2").arg(record.name, error.message()));
         return false;
@@ -459,8 +459,7 @@ int ElectronicPass::create()
         {document_, journal_, QString::number(code), registered_, changedAt_, identification_, blocked_, photo_},
         !photoExt_.isEmpty());
     list_.addItem(index);
-    window_.setOkOperation(0);
-    window_.close();
+    kind_operation::end(window_);
     catalog.markModified();
     list_.updateArea();
     return index;
@@ -471,9 +470,8 @@ int ElectronicPass::save(int index)
     Catalog& catalog = session_.catalog();
     ElementTable& table = catalog.table();
     // The pass may have been deleted while it was shown.
-    if (window_.panel() != AttachmentPanel::Pass || !table.isValidIndex(index) || table[index].kind != kind::Pass) {
-        window_.setOkOperation(0);
-        window_.close();
+    if (!kind_operation::stillShown(window_, table, AttachmentPanel::Pass, kind::Pass, index)) {
+        kind_operation::end(window_);
         return 0;
     }
     if (!checkCode(index))
@@ -487,8 +485,7 @@ int ElectronicPass::save(int index)
     record.payload = payload(
         {document_, journal_, QString::number(code), registered_, changedAt_, identification_, blocked_, photo_},
         !photoExt_.isEmpty());
-    window_.setOkOperation(0);
-    window_.close();
+    kind_operation::end(window_);
     catalog.markModified();
     list_.updateArea();
     return index;

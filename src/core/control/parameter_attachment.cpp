@@ -1,5 +1,6 @@
 #include "parameter_attachment.h"
 
+#include "control/kind_operation.h"
 #include "cards/attachment_list.h"
 #include "cards/attachment_window_state.h"
 #include "catalog/session.h"
@@ -168,8 +169,7 @@ void ParameterAttachment::showListed(int record)
     try {
         content = read(tos);
     } catch (const Error& error) {
-        window_.setOkOperation(0);
-        window_.close();
+        kind_operation::end(window_);
         session_.host().showError(
             QStringLiteral("Параметр \"%1\" не может быть открыт: %2").arg(tos.name, error.message()));
         return;
@@ -203,8 +203,7 @@ int ParameterAttachment::create()
     record.payload = payload({value_, lower_, upper_, folder_, journal_});
     // The list asks the image rule: in or out of range from the start.
     list_.addItem(index);
-    window_.setOkOperation(0);
-    window_.close();
+    kind_operation::end(window_);
     emit settingsClosed();
     list_.updateArea();
     catalog.markModified();
@@ -217,10 +216,8 @@ int ParameterAttachment::save()
     ElementTable& table = catalog.table();
     // Into the parameter that was opened, whatever the list selects by now.
     const int index = window_.shownRecord();
-    if (window_.panel() != AttachmentPanel::Parameter || !table.isValidIndex(index) ||
-        table[index].kind != kind::Parameter) {
-        window_.setOkOperation(0);
-        window_.close();
+    if (!kind_operation::stillShown(window_, table, AttachmentPanel::Parameter, kind::Parameter, index)) {
+        kind_operation::end(window_);
         return 0;
     }
     Tos& record = table[index];
@@ -238,8 +235,7 @@ int ParameterAttachment::save()
         record.payload = payload({value_, lower_, upper_, folder_, journal_});
         edited_ = false;
     }
-    window_.setOkOperation(0);
-    window_.close();
+    kind_operation::end(window_);
     emit settingsClosed();
     catalog.markModified();
     list_.updateArea();

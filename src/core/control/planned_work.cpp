@@ -1,5 +1,6 @@
 #include "planned_work.h"
 
+#include "control/kind_operation.h"
 #include "cards/attachment_list.h"
 #include "cards/attachment_window_state.h"
 #include "catalog/session.h"
@@ -183,8 +184,7 @@ void PlannedWork::showListed(int record)
     try {
         content = read(session_.catalog().table()[record]);
     } catch (const Error& error) {
-        window_.setOkOperation(0);
-        window_.close();
+        kind_operation::end(window_);
         session_.host().showError(error.message());
         return;
     }
@@ -241,8 +241,7 @@ int PlannedWork::create()
     record.flag = false;
     record.payload = payload({state_, start_, end_, description_, journal_});
     list_.addItem(index);
-    window_.setOkOperation(0);
-    window_.close();
+    kind_operation::end(window_);
     catalog.markModified();
     list_.updateArea();
     return index;
@@ -253,9 +252,8 @@ int PlannedWork::save(int index)
     Catalog& catalog = session_.catalog();
     ElementTable& table = catalog.table();
     // The work may have been deleted while it was shown.
-    if (window_.panel() != AttachmentPanel::Work || !table.isValidIndex(index) || table[index].kind != kind::Work) {
-        window_.setOkOperation(0);
-        window_.close();
+    if (!kind_operation::stillShown(window_, table, AttachmentPanel::Work, kind::Work, index)) {
+        kind_operation::end(window_);
         return 0;
     }
     Tos& record = table[index];
@@ -263,8 +261,7 @@ int PlannedWork::save(int index)
     journal_ += QStringLiteral("\r\n") + journalLine(QStringLiteral("  Работа на контроле, статус: "));
     record.payload = payload({state_, start_, end_, description_, journal_});
     record.flag = true;
-    window_.setOkOperation(0);
-    window_.close();
+    kind_operation::end(window_);
     catalog.markModified();
     list_.updateArea();
     return index;

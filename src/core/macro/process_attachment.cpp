@@ -1,5 +1,6 @@
 #include "process_attachment.h"
 
+#include "control/kind_operation.h"
 #include "cards/attachment_list.h"
 #include "cards/attachment_window_state.h"
 #include "catalog/session.h"
@@ -147,15 +148,13 @@ int ProcessAttachment::save()
     const int index = window_.shownRecord();
     const bool open = window_.panel() == AttachmentPanel::Process && window_.okOperation() == SaveListed;
     if (!open || !table.isValidIndex(index) || table[index].kind != kind::Process) {
-        window_.setOkOperation(0);
-        window_.close();
+        kind_operation::end(window_);
         return 0;
     }
     Tos& record = table[index];
     record.name = window_.name();
     record.payload = payload(text_);
-    window_.setOkOperation(0);
-    window_.close();
+    kind_operation::end(window_);
     catalog.markModified();
     list_.recordRenamed(index);
     list_.updateArea();
