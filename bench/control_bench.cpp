@@ -96,4 +96,24 @@ void BM_ParameterListFill(benchmark::State& state)
 }
 BENCHMARK(BM_ParameterListFill)->RangeMultiplier(4)->Range(250, 16000)->Complexity(benchmark::oN);
 
+// A parameter from someone else's file whose value is megabytes of digits:
+// deciding its image must not cost a conversion per character.
+void BM_ParameterListFillHugeValue(benchmark::State& state)
+{
+    ScriptedHost host;
+    Workspace workspace{host};
+    Catalog& catalog = workspace.session().catalog();
+    corvane::testing::CatalogBuilder build(catalog);
+    TreeNode* client = build.client(nullptr, QStringLiteral("Клиент"));
+    build.attach(client, kind::Parameter, QStringLiteral("Параметр"),
+                 PayloadStrings::encode({QString(qsizetype(state.range(0)) << 20, QLatin1Char('9')),
+                                         QStringLiteral("10"), QStringLiteral("500"), QString(), QString()}));
+    AttachmentList& list = workspace.attachments();
+    for (auto _ : state) {
+        list.fill(client->data());
+        benchmark::DoNotOptimize(list.itemImage(0));
+    }
+}
+BENCHMARK(BM_ParameterListFillHugeValue)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
+
 } // namespace

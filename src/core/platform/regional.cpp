@@ -93,6 +93,13 @@ QString Regional::formatNumber(double value)
 
 std::optional<double> Regional::parseNumber(const QString& text)
 {
+    // Qt converts a few hundred nanoseconds per character: a parameter value
+    // of megabytes from someone else's file would stall every listing of its
+    // element. No number anyone writes (not even the 330 digits of the
+    // smallest double written out) comes near this length.
+    constexpr qsizetype kLongestNumber = 1024;
+    if (text.size() > kLongestNumber && text.trimmed().size() > kLongestNumber)
+        return std::nullopt;
     QString normal = text.trimmed();
     normal.replace(QLatin1Char(','), QLatin1Char('.'));
     bool ok = false;

@@ -81,3 +81,15 @@ TEST(Regional, NumbersUseTheDecimalComma)
     EXPECT_FALSE(Regional::parseNumber(QStringLiteral("1,2,3")));
     EXPECT_FALSE(Regional::parseNumber(QStringLiteral("")));
 }
+
+TEST(Regional, TextsFarLongerThanAnyNumberAreNoNumbers)
+{
+    // Leading zeros keep the value; only the length differs.
+    const QString padded = QString(1000, QLatin1Char('0')) + QStringLiteral("12,5");
+    EXPECT_EQ(Regional::parseNumber(padded), 12.5);
+    EXPECT_EQ(Regional::parseNumber(QStringLiteral("  %1  ").arg(padded)), 12.5);
+    // Megabytes of digits from someone else's file are a text: converting
+    // them would stall every listing that compares them.
+    EXPECT_FALSE(Regional::parseNumber(QString(2000, QLatin1Char('0')) + QStringLiteral("12,5")));
+    EXPECT_FALSE(Regional::parseNumber(QString(10 << 20, QLatin1Char('9'))));
+}
