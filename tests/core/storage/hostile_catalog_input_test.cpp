@@ -83,6 +83,40 @@ QByteArray clientEntry(const QByteArray& name, const QByteArray& payload)
                              payload);
 }
 
+// Elements at the given levels, one after another.
+QByteArray levels(const std::vector<qint64>& levels)
+{
+    StreamBytes stream;
+    qint64 id = 200;
+    for (const qint64 level : levels) {
+        stream.string("D").string("г").string("").string(QByteArray::number(level));
+        stream.string(QByteArray::number(++id)).string("0").string("0").string("30.12.1899").string("0").string("-1");
+    }
+    return stream.end().bytes();
+}
+
+QByteArray sameIds()
+{
+    StreamBytes stream;
+    stream.element('D', "Корень", 0, 101).element('S', "Первый", 1, 7).element('S', "Второй", 1, 7);
+    return stream.end().bytes();
+}
+
+QByteArray aliasOfSharedId()
+{
+    StreamBytes stream;
+    stream.element('D', "Корень", 0, 101).element('S', "Первый", 1, 7).element('S', "Второй", 1, 7);
+    stream.element('D', "Группа", 1, 102).element('S', "Первый", 2, 7, 7);
+    return stream.end().bytes();
+}
+
+QByteArray aliasAtTheHead()
+{
+    StreamBytes stream;
+    stream.element('D', "Корень", 0, 101, 101).element('S', "Клиент", 1, 7);
+    return stream.end().bytes();
+}
+
 // What a catalog reads a stream to must be what it writes: reading the
 // written stream again gives it back byte for byte.
 void expectStableRoundTrip(const Catalog& catalog)
@@ -271,6 +305,11 @@ TEST(HostileStream, StrangeContentIsReadIntoAWritableCatalogOrRefusedWithoutATra
          Outcome::Read},
         {"level far below its parent",
          streamWithElement({"S", "x", "", "2147483647", "5", "0", "0", "30.12.1899", "0", "-1"}), Outcome::Read},
+        {"levels up and down by billions", levels({0, 2147483647, -2147483647 - 1, 5, 2147483647, 3}), Outcome::Read},
+        {"first element deep, the next ones above it", levels({7, 8, 3, 1, 9}), Outcome::Read},
+        {"two elements with one Id", sameIds(), Outcome::Read},
+        {"an alias of an element whose Id two elements carry", aliasOfSharedId(), Outcome::Read},
+        {"an alias of itself at the head", aliasAtTheHead(), Outcome::Refused},
     };
     for (const HostileStream& c : cases) {
         SCOPED_TRACE(c.label);
