@@ -8,12 +8,14 @@
 #include "control/parameter_attachment.h"
 #include "control/planned_work.h"
 #include "control/works_view.h"
+#include "platform/regional.h"
 #include "support/workspace_fixture.h"
 #include "workspace.h"
 
 #include <QBuffer>
 #include <QImage>
 #include <QtEndian>
+#include <array>
 #include <gtest/gtest.h>
 
 using namespace corvane;
@@ -179,9 +181,15 @@ void openEachOf(const Kind& k, const Payloads& payloads)
     TreeNode* owner = f.build.client(f.root, QStringLiteral("Владелец"));
     TreeNode* other = f.build.client(f.root, QStringLiteral("Другой"));
     const qint64 otherId = f.catalog.recordOf(other).id;
+    // The moments a stream can carry, from its earliest to its latest day
+    // (events and works show them).
+    const std::array<double, 3> moments = {*Regional::parseDateTime(QStringLiteral("01.01.-99999")),
+                                           *Regional::parseDateTime(QStringLiteral("31.12.99999 23:59:59")), 0.0};
+    std::size_t made = 0;
     for (const auto& [label, payload] : payloads) {
         Tos& stored = f.catalog.table()[f.build.attach(owner, k.kind, label, payload)];
         stored.text = k.text;
+        stored.value = moments[made++ % moments.size()];
         // Links name their target by Id: one that exists, and not.
         stored.refId = payload && payload->size() % 2 ? otherId : -5;
         // A link shows and stores its target's present name: give it that
