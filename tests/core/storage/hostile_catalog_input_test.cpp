@@ -308,7 +308,8 @@ TEST(HostileStream, StrangeContentIsReadIntoAWritableCatalogOrRefusedWithoutATra
         {"10 MB of spaces as the value",
          streamWithElement({"S", "x", "", "1", "5", "0", "0", QByteArray(10 << 20, ' '), "0", "-1"}), Outcome::Refused},
         {"a value padded with 10 MB of spaces",
-         streamWithElement({"S", "x", "", "1", "5", "0", "0", "30.12.1899" + QByteArray(10 << 20, ' ') + "x", "0", "-1"}),
+         streamWithElement(
+             {"S", "x", "", "1", "5", "0", "0", "30.12.1899" + QByteArray(10 << 20, ' ') + "x", "0", "-1"}),
          Outcome::Refused},
         {"10 MB of digits as the level",
          streamWithElement({"S", "x", "", QByteArray(10 << 20, '1'), "5", "0", "0", "30.12.1899", "0", "-1"}),

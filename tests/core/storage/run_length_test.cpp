@@ -1,5 +1,6 @@
 // The run-length code of catalog files: the exact bytes for runs around the
 // 255 boundary, and round trips of content fed in blocks of any size.
+#include "platform/error.h"
 #include "storage/run_length.h"
 
 #include <gtest/gtest.h>
@@ -107,6 +108,45 @@ TEST(RunLength, RunAcrossABlockBoundaryIsOneRun)
     encoder.finish(packed);
     EXPECT_EQ(packed.right(5).toHex(' '), bytes({'q', 'q', 255, 255, 91}).toHex(' '));
     EXPECT_EQ(decompressRunLength(packed), plain);
+}
+
+// Every packed input of up to five bytes made of literals, the bytes around
+// the count limits and NUL: a run pair cut before its count, counts that
+// continue to the end, runs of the count byte itself. The decoder must agree
+// with itself whatever the block sizes, and what it gives must code back to
+// itself. Below its limit a run stops it with an error; literal bytes may
+// pass the limit (they never outgrow the input), but the decoder never
+// hands back a part of the content as if it were whole.
+TEST(RunLength, EveryShortPackedInputDecodesConsistently)
+{
+    const char alphabet[] = {'a', 'b', '\0', '\x01', '\xfe', '\xff'};
+    std::vector<QByteArray> inputs = {QByteArray()};
+    for (std::size_t from = 0; inputs[from].size() < 5; ++from) {
+        for (const char c : alphabet)
+            inputs.push_back(inputs[from] + c);
+    }
+    for (const QByteArray& packed : inputs) {
+        SCOPED_TRACE(packed.toHex(' ').toStdString());
+        const QByteArray whole = decompressRunLength(packed);
+
+        QByteArray bytewise;
+        RunLengthDecoder decoder;
+        for (qsizetype at = 0; at < packed.size(); ++at)
+            decoder.feed(packed.constData() + at, 1, bytewise);
+        ASSERT_EQ(bytewise, whole);
+
+        EXPECT_EQ(decompressRunLength(packed, whole.size()), whole);
+        for (qsizetype limit = 0; limit < whole.size(); limit += std::max<qsizetype>(1, whole.size() / 7)) {
+            try {
+                const QByteArray limited = decompressRunLength(packed, limit);
+                EXPECT_EQ(limited, whole) << "limit " << limit;
+                EXPECT_LE(limited.size(), limit + packed.size()) << "limit " << limit;
+            } catch (const Error& error) {
+                EXPECT_FALSE(error.message().isEmpty());
+            }
+        }
+        ASSERT_EQ(decompressRunLength(compressRunLength(whole)), whole);
+    }
 }
 
 } // namespace
