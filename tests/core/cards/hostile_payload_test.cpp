@@ -256,6 +256,8 @@ TEST(HostilePayload, EveryKindOpensOrTellsTheDamageAndLeavesTheCatalogAlone)
         // Apart, so that the small cases do not pay for them: some panels
         // list the texts of every attachment of their kind.
         openEachOf(k, {{"10 MB single line", tenMegabytes},
-                       {"10 MB single-line string", rawStrings(tenMegabytes, 1) + rawStrings("1", 7)}});
+                       {"10 MB single-line string", rawStrings(tenMegabytes, 1) + rawStrings("1", 7)},
+                       {"256 KB of digits in every string", rawStrings(QByteArray(256 << 10, '7'), 8)},
+                       {"256 KB of spaces in every string", rawStrings(QByteArray(256 << 10, ' '), 8)}});
     }
 }
