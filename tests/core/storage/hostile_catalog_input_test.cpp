@@ -41,6 +41,10 @@ QByteArray longLine(qsizetype size)
 const QByteArray kCyrillicUtf8 = QStringLiteral("Иванов Пётр, клиент").toUtf8();
 // The same text in windows-1251.
 const QByteArray kCyrillic1251("\xc8\xe2\xe0\xed\xee\xe2 \xcf\xb8\xf2\xf0, \xea\xeb\xe8\xe5\xed\xf2");
+// The first bytes of a protected file.
+const QByteArray kProtectedMagic("\x89"
+                                 "CRVN\r\n\x1a",
+                                 protected_format::kMagicSize);
 // Stray continuation bytes, an overlong encoding, a cut sequence, a lone
 // surrogate and bytes that never occur in UTF-8.
 const QByteArray kInvalidUtf8("\x80\xbf\xc0\xaf\xe2\x82\xed\xa0\x80\xfe\xff\xf8\x88\x80\x80\x80");
@@ -151,11 +155,8 @@ TEST(HostileCatalogFile, EveryMalformedFileIsRefusedOrAsksForTheCodeAndChangesNo
         {"text in windows-1251", kCyrillic1251.repeated(200)},
         {"invalid UTF-8", kInvalidUtf8.repeated(100)},
         {"bytes of 255 (runs of the run-length code)", QByteArray(1 << 20, char(0xff))},
-        {"protected magic and nothing else", QByteArray("\x89"
-                                                        "CRVN\r\n\x1a")},
-        {"protected magic and a header of NUL bytes", QByteArray("\x89"
-                                                                 "CRVN\r\n\x1a") +
-                                                          QByteArray(300, '\0')},
+        {"protected magic and nothing else", kProtectedMagic},
+        {"protected magic and a header of NUL bytes", kProtectedMagic + QByteArray(300, '\0')},
         {"a whole file with a byte more", good + "x"},
         {"a whole file with NUL bytes after it", good + QByteArray(1024, '\0')},
         {"the stream without its container", stream},
