@@ -228,10 +228,19 @@ void openEachOf(const Kind& k, const Payloads& payloads)
 
 } // namespace
 
-TEST(HostilePayload, EveryKindOpensOrTellsTheDamageAndLeavesTheCatalogAlone)
+// One test per kind, by its place in kinds(): the payloads are built once the
+// application runs, not while the tests are registered.
+class HostilePayload : public ::testing::TestWithParam<int>
+{
+};
+
+TEST_P(HostilePayload, OpensOrTellsTheDamageAndLeavesTheCatalogAlone)
 {
     const QByteArray tenMegabytes(10 << 20, 'x');
-    for (const Kind& k : kinds()) {
+    const std::vector<Kind> all = kinds();
+    ASSERT_EQ(all.size(), 12u) << "a kind without a test name";
+    const Kind& k = all[std::size_t(GetParam())];
+    {
         SCOPED_TRACE(k.label);
         Payloads payloads = {
             {"none", std::nullopt},
@@ -261,3 +270,12 @@ TEST(HostilePayload, EveryKindOpensOrTellsTheDamageAndLeavesTheCatalogAlone)
                        {"256 KB of spaces in every string", rawStrings(QByteArray(256 << 10, ' '), 8)}});
     }
 }
+
+std::string kindTestName(const ::testing::TestParamInfo<int>& info)
+{
+    static const char* const names[] = {"File",  "Picture",   "Note", "ExternalLink", "Link",      "GroupInclusion",
+                                        "Event", "Parameter", "Work", "Pass",         "Attribute", "Process"};
+    return names[info.param];
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryKind, HostilePayload, ::testing::Range(0, 12), kindTestName);
