@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMenu>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTimer>
@@ -108,8 +109,8 @@ TEST(ReportsInMainWindow, CancellingALargeReportLeavesNothingBehind)
     MainWindow window{workspace, opacity};
     window.firstActivation({});
     Catalog& catalog = workspace.session().catalog();
+    // Selects the new group of 6,000 clients.
     corvane::testing::buildClientCatalog(catalog, 6000);
-    catalog.tree().select(catalog.tree().firstRoot());
     const bool modified = catalog.isModified();
     const QString tree = corvane::testing::dumpTree(catalog);
     const QString page = HtmlReport::pagePath(HtmlReport::number({true, true}));
@@ -133,6 +134,10 @@ TEST(ReportsInMainWindow, CancellingALargeReportLeavesNothingBehind)
     watcher.start(0);
     auto* branchReport = window.findChild<QAction*>(QStringLiteral("MenuItem87"));
     ASSERT_NE(branchReport, nullptr);
+    // The user opens the report menu.
+    auto* menu = window.findChild<QMenu*>(QStringLiteral("PopupMenu9"));
+    ASSERT_NE(menu, nullptr);
+    emit menu->aboutToShow();
     ASSERT_TRUE(branchReport->isEnabled());
     branchReport->trigger();
     watcher.stop();

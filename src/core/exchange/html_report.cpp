@@ -16,7 +16,9 @@
 
 #include <QUrl>
 #include <array>
+#include <cstring>
 #include <optional>
+#include <string_view>
 #include <unordered_map>
 
 namespace corvane {
@@ -49,6 +51,11 @@ const std::array<QByteArray, card_fields::kFieldCount + 1>& rowStarts()
     return starts;
 }
 
+constexpr std::string_view kRowEnd = "</TD></TR>\r\n";
+// A value longer than this is converted in pieces, so that the room set
+// aside for it stays small.
+constexpr qsizetype kLongLine = 1 << 16;
+
 // The card's rows straight from its stored UTF-8, line by line, without
 // decoding the card into strings. False, with part of the rows appended,
 // for a card holding text the byte path does not take (see
@@ -67,11 +74,23 @@ bool appendCardRowsFromBytes(QByteArray& out, const QByteArray& payload, char ki
         const char* q = p;
         while (q < end && *q != '\r' && *q != '\n')
             ++q;
-        if (i >= first && q > p) {
+        if (i >= first && q - p > kLongLine) {
             out.append(starts[std::size_t(i)]);
             if (!html::appendEscapedUtf8(out, QByteArrayView(p, q - p)))
                 return false;
-            appendLiteral(out, "</TD></TR>\r\n");
+            out.append(kRowEnd.data(), qsizetype(kRowEnd.size()));
+        } else if (i >= first && q > p) {
+            // The row is written into room set aside for its longest form.
+            const QByteArray& start = starts[std::size_t(i)];
+            const qsizetype size = out.size();
+            out.resize(size + start.size() + (q - p) * html::kMostBytesPerUtf8Byte + kRowEnd.size());
+            char* o = out.data() + size;
+            std::memcpy(o, start.constData(), std::size_t(start.size()));
+            o = html::writeEscapedUtf8(o + start.size(), QByteArrayView(p, q - p));
+            if (!o)
+                return false;
+            std::memcpy(o, kRowEnd.data(), kRowEnd.size());
+            out.resize(o + kRowEnd.size() - out.constData());
         }
         p = q;
         if (p < end)

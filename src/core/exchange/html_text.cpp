@@ -57,8 +57,6 @@ namespace {
 constexpr qsizetype kChunk = 4096;
 // The longest a character can become: "&#1114111;".
 constexpr qsizetype kMostBytesPerChar = 10;
-// The longest a UTF-8 byte can become: "&quot;".
-constexpr qsizetype kMostBytesPerUtf8Byte = 6;
 
 template <std::size_t N> inline char* put(char* o, const char (&literal)[N])
 {
@@ -140,32 +138,43 @@ void appendEscapedPageBytes(QByteArray& out, QStringView text)
     appendChars<true>(out, text);
 }
 
+char* writeEscapedUtf8(char* o, QByteArrayView utf8)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
+    const auto* const end = p + utf8.size();
+    while (p < end) {
+        const unsigned char b = *p;
+        if (b < 0x80) {
+            o = putChar<true>(o, b);
+            ++p;
+        } else if (b >= 0xC2 && b <= 0xDF && p + 1 < end && (p[1] & 0xC0) == 0x80) {
+            o = putChar<true>(o, char32_t((b & 0x1F) << 6 | (p[1] & 0x3F)));
+            p += 2;
+        } else {
+            return nullptr;
+        }
+    }
+    return o;
+}
+
 bool appendEscapedUtf8(QByteArray& out, QByteArrayView utf8)
 {
     const qsizetype size = utf8.size();
-    const auto* const bytes = reinterpret_cast<const unsigned char*>(utf8.data());
     qsizetype i = 0;
     while (i < size) {
-        const qsizetype stop = std::min(size, i + kChunk);
+        qsizetype stop = std::min(size, i + kChunk);
+        // A two-byte sequence stays whole within one piece.
+        if (stop < size && (static_cast<unsigned char>(utf8[stop]) & 0xC0) == 0x80)
+            ++stop;
         const qsizetype start = out.size();
-        // One more than the piece: a two-byte sequence may end past it.
-        out.resize(start + (stop - i + 1) * kMostBytesPerUtf8Byte);
-        char* const begin = out.data();
-        char* o = begin + start;
-        while (i < stop) {
-            const unsigned char b = bytes[i];
-            if (b < 0x80) {
-                o = putChar<true>(o, b);
-                ++i;
-            } else if (b >= 0xC2 && b <= 0xDF && i + 1 < size && (bytes[i + 1] & 0xC0) == 0x80) {
-                o = putChar<true>(o, char32_t((b & 0x1F) << 6 | (bytes[i + 1] & 0x3F)));
-                i += 2;
-            } else {
-                out.resize(o - begin);
-                return false;
-            }
+        out.resize(start + (stop - i) * kMostBytesPerUtf8Byte);
+        char* const end = writeEscapedUtf8(out.data() + start, utf8.sliced(i, stop - i));
+        if (!end) {
+            out.resize(start);
+            return false;
         }
-        out.resize(o - begin);
+        out.resize(end - out.constData());
+        i = stop;
     }
     return true;
 }

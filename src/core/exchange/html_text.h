@@ -35,5 +35,10 @@ void appendEscapedPageBytes(QByteArray& out, QStringView text);
 // part of the text, at anything else, which the caller then decodes as a
 // whole through QString.
 bool appendEscapedUtf8(QByteArray& out, QByteArrayView utf8);
+// The same written at o, which has room for kMostBytesPerUtf8Byte bytes per
+// byte of utf8: the end of what was written, or nothing at text the byte
+// path does not take.
+constexpr qsizetype kMostBytesPerUtf8Byte = 6;
+char* writeEscapedUtf8(char* o, QByteArrayView utf8);
 
 } // namespace corvane::html

@@ -370,7 +370,7 @@ QByteArray expectedRows(const QByteArray& payload, char kind)
 // UTF-8), wherever a line break or a piece boundary falls.
 TEST_F(ReportFixture, CardRowsReadAsTheDecodedCardWhateverItsBytes)
 {
-    const QByteArray longCyrillic = "x" + QStringLiteral("я").repeated(3000).toUtf8();
+    const QByteArray longCyrillic = "x" + QStringLiteral("я").repeated(40000).toUtf8();
     const struct
     {
         const char* what;
@@ -384,6 +384,7 @@ TEST_F(ReportFixture, CardRowsReadAsTheDecodedCardWhateverItsBytes)
         {"broken UTF-8", "\r\n\xc0\xaf \xff x\xd0\r\n\xe0\xa0\r\nпосле\r\n", kind::Client},
         {"bare CR and LF, no last break", "\r\nодин\rдва\nтри\r\n\r\nпять", kind::Client},
         {"long value across pieces", "\r\n" + longCyrillic + "\r\n" + longCyrillic, kind::Client},
+        {"long value, then a three-byte character", "\r\n" + longCyrillic + "€\r\n", kind::Client},
         {"a hidden line of three-byte text", QByteArray("\r\n") + QByteArray("а\r\n").repeated(79) + "€\r\nб\r\n",
          kind::Client},
         {"group fields only", QByteArray("\r\n") + QByteArray("поле\r\n").repeated(90), kind::Group},
