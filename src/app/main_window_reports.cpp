@@ -2,6 +2,7 @@
 // opened at once with a progress dialog for large branches, and the block
 // diagram, which asks for its parameters first.
 #include "block_diagram_panel.h"
+#include "catalog/catalog.h"
 #include "exchange/html_report.h"
 #include "main_window.h"
 #include "operations_window.h"
@@ -12,6 +13,12 @@
 #include <QProgressDialog>
 
 namespace corvane {
+namespace {
+
+// Elements in a branch whose report shows its progress from the start.
+constexpr int kProgressAtOnce = 5000;
+
+} // namespace
 
 void MainWindow::connectReports()
 {
@@ -36,15 +43,21 @@ void MainWindow::connectReports()
             const TreeNode* node = session_.catalog().tree().selected();
             if (!node)
                 return;
-            QProgressDialog progress(QStringLiteral("Формирование отчета"), QString(), 0, 1, this);
+            QProgressDialog progress(QStringLiteral("Формирование отчета"), QStringLiteral("Отмена"), 0, 1, this);
             progress.setObjectName(QStringLiteral("ReportProgress"));
             progress.setAccessibleName(QStringLiteral("Формирование отчета"));
             progress.setWindowModality(Qt::WindowModal);
-            // Only a report that takes a while shows it.
-            progress.setMinimumDuration(400);
+            // A large branch shows it at once; anything else only when it
+            // takes a while.
+            const int size = options.branch ? CatalogTree::branchSize(node) : 1;
+            progress.setMinimumDuration(size >= kProgressAtOnce ? 0 : 400);
+            progress.setMaximum(std::max(size, 1));
+            progress.setValue(0);
             HtmlReport::run(session_.catalog(), node, options, [&progress](int position, int maximum) {
                 progress.setMaximum(std::max(maximum, 1));
+                // Shown, a modal progress answers its button here.
                 progress.setValue(position);
+                return !progress.wasCanceled();
             });
         });
     }

@@ -3,15 +3,22 @@
 // block diagram asks for its heading in Panel26 first and draws the element
 // the panel was opened for, whatever is selected meanwhile.
 #include "catalog/tree_editor.h"
+#include "exchange/html_report.h"
 #include "main_window.h"
 #include "operations_window.h"
+#include "support/catalog_fixture.h"
 #include "support/scripted_host.h"
 #include "window_opacity.h"
 #include "workspace.h"
 
 #include <QAction>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
+#include <QMenu>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -90,4 +97,58 @@ TEST(ReportsInMainWindow, TheDiagramDrawsTheElementItWasOpenedFor)
     EXPECT_TRUE(page.contains(QStringLiteral("Clients")));
     EXPECT_TRUE(page.contains(QStringLiteral("Petrov")));
     EXPECT_FALSE(operations->isVisible());
+}
+
+// The report of a large branch shows its progress, and "Отмена" stops it:
+// no page, no folder of files, nothing opened, the catalog as it was.
+TEST(ReportsInMainWindow, CancellingALargeReportLeavesNothingBehind)
+{
+    ScriptedHost host;
+    Workspace workspace{host};
+    WindowOpacity opacity;
+    MainWindow window{workspace, opacity};
+    window.firstActivation({});
+    Catalog& catalog = workspace.session().catalog();
+    // Selects the new group of 6,000 clients.
+    corvane::testing::buildClientCatalog(catalog, 6000);
+    const bool modified = catalog.isModified();
+    const QString tree = corvane::testing::dumpTree(catalog);
+    const QString page = HtmlReport::pagePath(HtmlReport::number({true, true}));
+    QFile::remove(page);
+
+    // The user presses the button as soon as the progress shows.
+    bool shown = false;
+    QString buttonText;
+    QTimer watcher;
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        auto* progress = window.findChild<QProgressDialog*>(QStringLiteral("ReportProgress"));
+        if (!progress || !progress->isVisible() || shown)
+            return;
+        shown = true;
+        auto* cancel = progress->findChild<QPushButton*>();
+        if (!cancel)
+            return;
+        buttonText = cancel->text();
+        cancel->click();
+    });
+    watcher.start(0);
+    auto* branchReport = window.findChild<QAction*>(QStringLiteral("MenuItem87"));
+    ASSERT_NE(branchReport, nullptr);
+    // The user opens the report menu.
+    auto* menu = window.findChild<QMenu*>(QStringLiteral("PopupMenu9"));
+    ASSERT_NE(menu, nullptr);
+    emit menu->aboutToShow();
+    ASSERT_TRUE(branchReport->isEnabled());
+    branchReport->trigger();
+    watcher.stop();
+
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(buttonText, QStringLiteral("Отмена"));
+    EXPECT_TRUE(host.opened.isEmpty());
+    EXPECT_FALSE(QFile::exists(page));
+    EXPECT_FALSE(QFileInfo::exists(page.chopped(4) + QStringLiteral("_htm_files")));
+    EXPECT_EQ(catalog.isModified(), modified);
+    EXPECT_EQ(corvane::testing::dumpTree(catalog), tree);
+    // The dialog is gone with the command.
+    EXPECT_EQ(window.findChild<QProgressDialog*>(QStringLiteral("ReportProgress")), nullptr);
 }

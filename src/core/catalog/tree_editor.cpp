@@ -5,6 +5,9 @@
 #include "storage/catalog_stream.h"
 #include "storage/checkpoints.h"
 
+#include <QVarLengthArray>
+#include <charconv>
+
 namespace corvane {
 
 const QString TreeEditor::kNewGroupName = QStringLiteral("<Группа...>");
@@ -151,10 +154,23 @@ QString TreeEditor::outlineNumber(const TreeNode* node)
 
 QString TreeEditor::outlineNumber(const TreeNode* node, const TreeNode* base)
 {
-    QString outline;
+    QByteArray outline;
+    appendOutlineNumber(outline, node, base);
+    return QString::fromLatin1(outline);
+}
+
+void TreeEditor::appendOutlineNumber(QByteArray& out, const TreeNode* node, const TreeNode* base)
+{
+    // The positions come from each node's row, innermost first.
+    QVarLengthArray<int, 32> rows;
     for (const TreeNode* n = node; n && n != base; n = n->parent())
-        outline.prepend(QString::number(n->row() + 1) + QLatin1Char('.'));
-    return outline;
+        rows.append(n->row() + 1);
+    char digits[16];
+    for (qsizetype i = rows.size() - 1; i >= 0; --i) {
+        const char* end = std::to_chars(digits, digits + sizeof digits, rows[i]).ptr;
+        out.append(digits, end - digits);
+        out.append('.');
+    }
 }
 
 bool TreeEditor::canDrop(const TreeNode* dragged, const TreeNode* target)

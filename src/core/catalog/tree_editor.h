@@ -49,6 +49,8 @@ public:
     // among its siblings from base's child down to node, each followed by
     // "."; empty for base itself.
     static QString outlineNumber(const TreeNode* node, const TreeNode* base);
+    // The same number appended as ASCII bytes, for pages built as bytes.
+    static void appendOutlineNumber(QByteArray& out, const TreeNode* node, const TreeNode* base);
     const QString& outline() const { return outline_; }
 
     // A drop is accepted on a node that is neither the dragged node nor

@@ -15,7 +15,10 @@
 #include "platform/paths.h"
 
 #include <QUrl>
+#include <array>
+#include <cstring>
 #include <optional>
+#include <string_view>
 #include <unordered_map>
 
 namespace corvane {
@@ -28,6 +31,94 @@ QString brLine(const QString& text)
     return QStringLiteral("<br> ") + html::escape(text);
 }
 
+template <std::size_t N> void appendLiteral(QByteArray& out, const char (&ascii)[N])
+{
+    out.append(ascii, N - 1);
+}
+
+// The start of a card row up to its value, as page bytes, for every field.
+const std::array<QByteArray, card_fields::kFieldCount + 1>& rowStarts()
+{
+    static const auto starts = [] {
+        std::array<QByteArray, card_fields::kFieldCount + 1> made;
+        for (int i = 1; i <= card_fields::kFieldCount; ++i) {
+            appendLiteral(made[std::size_t(i)], "<TR > <TD><b>");
+            html::appendEscapedPageBytes(made[std::size_t(i)], card_fields::caption(i));
+            appendLiteral(made[std::size_t(i)], "</b></TD><TD>");
+        }
+        return made;
+    }();
+    return starts;
+}
+
+constexpr std::string_view kRowEnd = "</TD></TR>\r\n";
+// A value longer than this is converted in pieces, so that the room set
+// aside for it stays small.
+constexpr qsizetype kLongLine = 1 << 16;
+
+// The card's rows straight from its stored UTF-8, line by line, without
+// decoding the card into strings. False, with part of the rows appended,
+// for a card holding text the byte path does not take (see
+// html::appendEscapedUtf8).
+bool appendCardRowsFromBytes(QByteArray& out, const QByteArray& payload, char kind)
+{
+    const bool client = kind == kind::Client;
+    if (!client && kind != kind::Group)
+        return true;
+    const auto& starts = rowStarts();
+    const int first = client ? 1 : card_fields::kLastClientField + 1;
+    const int last = client ? card_fields::kLastClientField : card_fields::kFieldCount;
+    const char* p = payload.constData();
+    const char* const end = p + payload.size();
+    for (int i = 0; p < end && i <= last; ++i) {
+        const char* q = p;
+        while (q < end && *q != '\r' && *q != '\n')
+            ++q;
+        if (i >= first && q - p > kLongLine) {
+            out.append(starts[std::size_t(i)]);
+            if (!html::appendEscapedUtf8(out, QByteArrayView(p, q - p)))
+                return false;
+            out.append(kRowEnd.data(), qsizetype(kRowEnd.size()));
+        } else if (i >= first && q > p) {
+            // The row is written into room set aside for its longest form.
+            const QByteArray& start = starts[std::size_t(i)];
+            const qsizetype size = out.size();
+            out.resize(size + start.size() + (q - p) * html::kMostBytesPerUtf8Byte + kRowEnd.size());
+            char* o = out.data() + size;
+            std::memcpy(o, start.constData(), std::size_t(start.size()));
+            o = html::writeEscapedUtf8(o + start.size(), QByteArrayView(p, q - p));
+            if (!o)
+                return false;
+            std::memcpy(o, kRowEnd.data(), kRowEnd.size());
+            out.resize(o + kRowEnd.size() - out.constData());
+        }
+        p = q;
+        if (p < end)
+            p += *p == '\r' && p + 1 < end && p[1] == '\n' ? 2 : 1;
+    }
+    return true;
+}
+
+void appendCardRows(QByteArray& out, const QByteArray& payload, char kind)
+{
+    const qsizetype start = out.size();
+    if (appendCardRowsFromBytes(out, payload, kind))
+        return;
+    out.truncate(start);
+    const auto& starts = rowStarts();
+    const QStringList lines = CardEditor::payloadLines(payload);
+    const bool client = kind == kind::Client;
+    const int last = std::min<int>(int(lines.size()) - 1, card_fields::kFieldCount);
+    for (int i = 1; i <= last; ++i) {
+        const bool shown = i <= card_fields::kLastClientField ? client : kind == kind::Group;
+        if (!shown || lines.at(i).isEmpty())
+            continue;
+        out.append(starts[std::size_t(i)]);
+        html::appendEscapedPageBytes(out, lines.at(i));
+        appendLiteral(out, "</TD></TR>\r\n");
+    }
+}
+
 class Writer
 {
 public:
@@ -37,6 +128,14 @@ public:
     void attachments(const TreeNode* node);
 
 private:
+    // One line "<br> " and the text.
+    void br(const QString& text)
+    {
+        QByteArray& out = page_.bytes();
+        appendLiteral(out, "<br> ");
+        html::appendEscapedPageBytes(out, text);
+        page_.endLine();
+    }
     void attachment(const Tos& a);
     void linkSection(const Tos& a);
     void kindLines(const Tos& a, const ReportKind& entry);
@@ -49,23 +148,28 @@ private:
     std::optional<std::unordered_map<qint64, int>> targets_;
 };
 
+// The largest part of a report of a big branch: built as bytes in the page's
+// buffer, with no string made per line.
 void Writer::element(const TreeNode* node, const TreeNode* current)
 {
     const Tos& r = catalog_.recordOf(node);
+    QByteArray& out = page_.bytes();
+    appendLiteral(out, "<hr><h2> ");
     if (node == current) {
-        page_.add(QStringLiteral("<hr><h2> ") + html::escape(r.name) + QStringLiteral(" </h2><hr> "));
+        html::appendEscapedPageBytes(out, r.name);
+        appendLiteral(out, " </h2><hr> ");
     } else {
-        page_.add(QStringLiteral("<hr><h2> ") + TreeEditor::outlineNumber(node, current) + QStringLiteral("  ") +
-                  html::escape(r.name) + QStringLiteral(" </h2>"));
+        TreeEditor::appendOutlineNumber(out, node, current);
+        appendLiteral(out, "  ");
+        html::appendEscapedPageBytes(out, r.name);
+        appendLiteral(out, " </h2>");
     }
+    page_.endLine();
     if (!r.payload)
         return;
-    page_.add(QStringLiteral("<TABLE > "));
-    for (const auto& [caption, value] : HtmlReport::cardRows(CardEditor::payloadLines(*r.payload), r.kind)) {
-        page_.add(QStringLiteral("<TR > <TD><b>") + html::escape(caption) + QStringLiteral("</b></TD><TD>") +
-                  html::escape(value) + QStringLiteral("</TD></TR>"));
-    }
-    page_.add(QStringLiteral("</TABLE > "));
+    appendLiteral(out, "<TABLE > \r\n");
+    appendCardRows(out, *r.payload, r.kind);
+    appendLiteral(out, "</TABLE > \r\n");
 }
 
 void Writer::attachments(const TreeNode* node)
@@ -112,7 +216,7 @@ void Writer::attachment(const Tos& a)
     }
     case kind::Note:
         for (const QString& line : CardEditor::payloadLines(payload))
-            page_.add(brLine(line));
+            br(line);
         return;
     case kind::Event: {
         QStringList lines = CardEditor::payloadLines(payload);
@@ -120,7 +224,7 @@ void Writer::attachment(const Tos& a)
               << QStringLiteral("Дата события: ") + EventAttachment::dateText(a.value) + QStringLiteral("  Время:") +
                      EventAttachment::timeText(a.value);
         for (const QString& line : lines)
-            page_.add(brLine(line));
+            br(line);
         return;
     }
     case kind::Parameter: {
@@ -185,12 +289,12 @@ void Writer::kindLines(const Tos& a, const ReportKind& entry)
         if (entry.picture && !a.text.isEmpty())
             picture = entry.picture(a);
     } catch (const Error& error) {
-        page_.add(brLine(error.message()));
+        br(error.message());
         return;
     }
     if (!entry.picture && !entry.journal) {
         for (const QString& line : lines)
-            page_.add(brLine(line));
+            br(line);
         return;
     }
     page_.add(QStringLiteral("<TABLE > <TR> <TD valign=top>"));
@@ -202,10 +306,10 @@ void Writer::kindLines(const Tos& a, const ReportKind& entry)
     }
     page_.add(QStringLiteral("</TD><TD>"));
     for (const QString& line : lines)
-        page_.add(brLine(line));
+        br(line);
     page_.add(QStringLiteral("</TD></TR></TABLE > <br><b> Журнал </b><br> "));
     for (const QString& line : journal)
-        page_.add(brLine(line));
+        br(line);
 }
 
 } // namespace
@@ -236,7 +340,7 @@ QList<std::pair<QString, QString>> HtmlReport::cardRows(const QStringList& cardL
     return rows;
 }
 
-void HtmlReport::write(const Catalog& catalog, const TreeNode* node, const Options& options, const QString& path,
+bool HtmlReport::write(const Catalog& catalog, const TreeNode* node, const Options& options, const QString& path,
                        const Progress& progress)
 {
     if (!node)
@@ -251,19 +355,21 @@ void HtmlReport::write(const Catalog& catalog, const TreeNode* node, const Optio
         writer.element(n, node);
         if (options.attachments)
             writer.attachments(n);
-        // Often enough to move a bar, rarely enough to cost nothing.
-        if (progress && (++position % 256 == 0 || position == maximum))
-            progress(position, maximum);
+        page.flushIfFull();
+        // Often enough to move a bar and answer a cancel, rarely enough to
+        // cost nothing. A stopped page is dropped with its files.
+        if (progress && (++position % 256 == 0 || position == maximum) && !progress(position, maximum))
+            return false;
     }
     page.writeEnd();
-    if (progress)
-        progress(maximum, maximum);
+    return true;
 }
 
 QString HtmlReport::run(const Catalog& catalog, const TreeNode* node, const Options& options, const Progress& progress)
 {
     const QString path = pagePath(number(options));
-    write(catalog, node, options, path, progress);
+    if (!write(catalog, node, options, path, progress))
+        return QString();
     catalog.host().openWithShell(QUrl::fromLocalFile(path));
     return path;
 }

@@ -24,8 +24,8 @@ public:
         // Each element followed by its attachment section.
         bool attachments = false;
     };
-    // Position and maximum of a progress display.
-    using Progress = std::function<void(int position, int maximum)>;
+    // Position and maximum of a progress display; false stops the report.
+    using Progress = std::function<bool(int position, int maximum)>;
 
     // The number of the report: 15 element, 17 branch, 5 element with
     // attachments, 7 branch with attachments.
@@ -34,12 +34,14 @@ public:
     static QString pagePath(int number);
 
     // Writes the report of node into the page at path (replacing it) and
-    // its files beside it. Throws Error when a file cannot be written; the
-    // page is then left as it was.
-    static void write(const Catalog& catalog, const TreeNode* node, const Options& options, const QString& path,
+    // its files beside it. Throws Error when a file cannot be written;
+    // returns false when progress stopped it. Either way the page is then
+    // left as it was, and the files this report wrote are removed.
+    static bool write(const Catalog& catalog, const TreeNode* node, const Options& options, const QString& path,
                       const Progress& progress = {});
     // The command of the report menu: writes the report into the work
-    // folder, opens it through the host's shell and returns its path.
+    // folder, opens it through the host's shell and returns its path;
+    // nothing (and nothing opened) when progress stopped it.
     static QString run(const Catalog& catalog, const TreeNode* node, const Options& options,
                        const Progress& progress = {});
 

@@ -6,7 +6,9 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
+#include <QStringView>
 
 namespace corvane::html {
 
@@ -22,5 +24,21 @@ QString addressReference(const QString& address);
 // A page line in windows-1251; characters outside the code page become
 // "&#N;". Control characters other than tab become spaces.
 QByteArray pageBytes(const QString& line);
+
+// Appending straight to a page's bytes, without a QString line in between:
+// the same bytes pageBytes(line) or pageBytes(escape(text)) give.
+void appendPageBytes(QByteArray& out, QStringView line);
+void appendEscapedPageBytes(QByteArray& out, QStringView text);
+// Appends UTF-8 text escaped as page bytes, as appendEscapedPageBytes does
+// for the decoded text. Handles what catalog text nearly always is (ASCII
+// and two-byte sequences such as Cyrillic); returns false, having appended
+// part of the text, at anything else, which the caller then decodes as a
+// whole through QString.
+bool appendEscapedUtf8(QByteArray& out, QByteArrayView utf8);
+// The same written at o, which has room for kMostBytesPerUtf8Byte bytes per
+// byte of utf8: the end of what was written, or nothing at text the byte
+// path does not take.
+constexpr qsizetype kMostBytesPerUtf8Byte = 6;
+char* writeEscapedUtf8(char* o, QByteArrayView utf8);
 
 } // namespace corvane::html

@@ -16,6 +16,19 @@ ReportPage::~ReportPage()
 {
     if (file_)
         file_->cancelWriting();
+    if (!finished_)
+        removeWritten();
+}
+
+void ReportPage::removeWritten()
+{
+    const QString folder = filesFolder();
+    for (const QString& name : std::as_const(made_))
+        QFile::remove(QDir(folder).filePath(name));
+    made_.clear();
+    // Only an empty folder: a file someone put there meanwhile stays.
+    if (folderMade_)
+        QDir().rmdir(folder);
 }
 
 QString ReportPage::titleOf(const QString& path)
@@ -41,24 +54,33 @@ void ReportPage::writeHead()
     if (!QDir().mkpath(folder))
         throw Error(QStringLiteral("Не удалось создать папку \"%1\"").arg(QDir::toNativeSeparators(folder)));
     file_ = std::make_unique<QSaveFile>(path_);
-    if (!file_->open(QIODevice::WriteOnly)) {
+    // Lines gather in our own buffer and go out in large writes.
+    if (!file_->open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         const QString reason = fileErrorText(*file_);
         file_.reset();
         throw Error(
             QStringLiteral("Не удалось записать отчет \"%1\": %2").arg(QDir::toNativeSeparators(path_), reason));
     }
+    buffer_.clear();
+    buffer_.reserve(kFlushSize + kFlushSize / 4);
     add(headLine(title_));
     add(QStringLiteral("<BODY>"));
 }
 
 void ReportPage::add(const QString& line)
 {
-    if (!file_)
-        return;
-    QByteArray bytes = html::pageBytes(line);
-    bytes += "\r\n";
+    html::appendPageBytes(buffer_, line);
+    endLine();
+    flushIfFull();
+}
+
+void ReportPage::flush()
+{
     // A failed write is remembered by the file and reported by writeEnd.
-    file_->write(bytes);
+    if (file_ && !buffer_.isEmpty())
+        file_->write(buffer_);
+    // Keeps the buffer's room for the next lines.
+    buffer_.resize(0);
 }
 
 void ReportPage::writeEnd()
@@ -67,12 +89,14 @@ void ReportPage::writeEnd()
         return;
     add(QStringLiteral("</BODY>"));
     add(QStringLiteral("</HTML>"));
+    flush();
     const bool committed = file_->commit();
     const QString reason = committed ? QString() : fileErrorText(*file_);
     file_.reset();
     if (!committed)
         throw Error(
             QStringLiteral("Не удалось записать отчет \"%1\": %2").arg(QDir::toNativeSeparators(path_), reason));
+    finished_ = true;
 }
 
 QString ReportPage::reserveName(const QString& name, const QString& extension)
@@ -92,6 +116,7 @@ void ReportPage::ensureFolder()
     if (folderReady_)
         return;
     const QString folder = filesFolder();
+    folderMade_ = !QFileInfo::exists(folder);
     if (!QDir().mkpath(folder))
         throw Error(QStringLiteral("Не удалось создать папку \"%1\"").arg(QDir::toNativeSeparators(folder)));
     folderReady_ = true;
@@ -101,10 +126,13 @@ void ReportPage::writeFile(const QString& name, const QByteArray& bytes)
 {
     ensureFolder();
     const QString path = QDir(filesFolder()).filePath(name);
+    const bool existed = QFileInfo::exists(path);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
         throw Error(QStringLiteral("Не удалось записать файл \"%1\": %2")
                         .arg(QDir::toNativeSeparators(path), fileErrorText(file)));
+    if (!existed)
+        made_.append(name);
 }
 
 QString ReportPage::reference(const QString& name) const

@@ -4,14 +4,20 @@
 // one only when it is finished (writeEnd), so a failed report leaves the
 // last good page in place and nothing half-written to open.
 //
+// A page that is not finished (cancelled, or ended by an error) leaves
+// nothing of its own behind: the files it wrote into the folder and the
+// folder itself, when it made it, are removed again.
+//
 // Files of the page (attachments, link pages) get names that are safe (they
 // never leave the folder) and unique within the page: two clients'
 // "Паспорт.jpg" become "Паспорт.jpg" and "Паспорт (2).jpg", each linked
 // under its own name.
 #pragma once
 
+#include <QByteArray>
 #include <QSaveFile>
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <unordered_set>
 
@@ -39,6 +45,17 @@ public:
     void writeHead();
     // One line; the text is written as the page's bytes (html::pageBytes).
     void add(const QString& line);
+    // The page's bytes not yet written, for building lines in place:
+    // append the parts of a line, then endLine().
+    QByteArray& bytes() { return buffer_; }
+    void endLine() { buffer_.append("\r\n", 2); }
+    // Hands the bytes to the file once enough have gathered; call between
+    // lines, never while one is being built.
+    void flushIfFull()
+    {
+        if (buffer_.size() >= kFlushSize)
+            flush();
+    }
     // "</BODY>", "</HTML>", and the page replaces the file. Throws Error.
     void writeEnd();
 
@@ -50,13 +67,22 @@ public:
     QString reference(const QString& name) const;
 
 private:
+    static constexpr qsizetype kFlushSize = 1 << 20;
+
     void ensureFolder();
+    void flush();
+    void removeWritten();
 
     QString path_;
     QString title_;
     std::unique_ptr<QSaveFile> file_;
     std::unordered_set<QString> used_; // lower-cased: names differing in case collide on some disks
     bool folderReady_ = false;
+    bool folderMade_ = false;
+    bool finished_ = false;
+    // Files of the folder this page made (not those it replaced).
+    QStringList made_;
+    QByteArray buffer_;
 };
 
 } // namespace corvane

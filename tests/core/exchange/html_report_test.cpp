@@ -18,6 +18,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -337,3 +338,155 @@ TEST_F(ReportFixture, TheDiagramOfALeafIsItsHeadingAndBox)
 }
 
 } // namespace
+
+namespace {
+
+QByteArray between(const QByteArray& page, const QByteArray& from, const QByteArray& to)
+{
+    const qsizetype start = page.indexOf(from);
+    if (start < 0)
+        return "<no " + from + ">";
+    const qsizetype stop = page.indexOf(to, start + from.size());
+    return stop < 0 ? "<no " + to + ">" : page.mid(start + from.size(), stop - start - from.size());
+}
+
+// The rows as the decoded card gives them: the text every card must come out
+// as, whatever path its bytes take through the page.
+QByteArray expectedRows(const QByteArray& payload, char kind)
+{
+    QByteArray rows;
+    for (const auto& [caption, value] : HtmlReport::cardRows(CardEditor::payloadLines(payload), kind)) {
+        rows += "<TR > <TD><b>" + html::pageBytes(html::escape(caption)) + "</b></TD><TD>" +
+                html::pageBytes(html::escape(value)) + "</TD></TR>\r\n";
+    }
+    return rows;
+}
+
+} // namespace
+
+// Cards are turned into rows straight from their stored bytes; the rows must
+// read exactly as the decoded card's lines, for text the fast path takes and
+// for everything it hands back (three- and four-byte characters, broken
+// UTF-8), wherever a line break or a piece boundary falls.
+TEST_F(ReportFixture, CardRowsReadAsTheDecodedCardWhateverItsBytes)
+{
+    const QByteArray longCyrillic = "x" + QStringLiteral("я").repeated(40000).toUtf8();
+    const struct
+    {
+        const char* what;
+        QByteArray payload;
+        char kind;
+    } cases[] = {
+        {"markup, tab and control characters", "\r\nA & B <c> \"d\"\tE\x01\x1f\r\n", kind::Client},
+        {"letters in and outside the code page", "\r\nЁжик Zoë \xc2\x80 ß\r\n", kind::Client},
+        {"euro sign (three bytes, in the code page)", "\r\nЦена 5 €\r\nвторое\r\n", kind::Client},
+        {"emoji (four bytes)", "\r\nУлыбка 😀\r\n", kind::Client},
+        {"broken UTF-8", "\r\n\xc0\xaf \xff x\xd0\r\n\xe0\xa0\r\nпосле\r\n", kind::Client},
+        {"bare CR and LF, no last break", "\r\nодин\rдва\nтри\r\n\r\nпять", kind::Client},
+        {"long value across pieces", "\r\n" + longCyrillic + "\r\n" + longCyrillic, kind::Client},
+        {"long value, then a three-byte character", "\r\n" + longCyrillic + "€\r\n", kind::Client},
+        {"a hidden line of three-byte text", QByteArray("\r\n") + QByteArray("а\r\n").repeated(79) + "€\r\nб\r\n",
+         kind::Client},
+        {"group fields only", QByteArray("\r\n") + QByteArray("поле\r\n").repeated(90), kind::Group},
+        {"group with a three-byte character", QByteArray("\r\n").repeated(80) + "€ группы\r\n", kind::Group},
+        {"empty card", "", kind::Client},
+    };
+    for (const auto& c : cases) {
+        Tos& record = build.record(ivanov);
+        record.kind = c.kind;
+        record.payload = c.payload;
+        HtmlReport::write(catalog, ivanov, {}, path());
+        const QByteArray table = between(readFile(path()), "<TABLE > \r\n", "</TABLE > ");
+        EXPECT_EQ(table, expectedRows(c.payload, c.kind)) << c.what;
+    }
+}
+
+TEST(PageBytes, AgreeWithEscapingThenConverting)
+{
+    const QString pair = QStringLiteral("😀");
+    const struct
+    {
+        QString text;
+        // Whether the UTF-8 path takes the text (otherwise it is decoded first).
+        bool bytePath;
+    } cases[] = {
+        {QStringLiteral("Иванов <ivanov@mail.ru> & \"Ко\"\t\x01 Zoë"), true},
+        {QString(4095, QLatin1Char('a')) + pair + QStringLiteral("b"), false}, // a pair across a piece boundary
+        {QStringLiteral("одинокий ") + pair.at(0) + QStringLiteral(" и ") + pair.at(1), true},
+        {QString(), true},
+    };
+    for (const auto& c : cases) {
+        QByteArray escaped = "prefix";
+        html::appendEscapedPageBytes(escaped, c.text);
+        EXPECT_EQ(escaped, "prefix" + html::pageBytes(html::escape(c.text))) << qPrintable(c.text.left(40));
+        const QByteArray utf8 = c.text.toUtf8();
+        QByteArray fromUtf8 = "prefix";
+        ASSERT_EQ(html::appendEscapedUtf8(fromUtf8, utf8), c.bytePath) << qPrintable(c.text.left(40));
+        if (c.bytePath) {
+            EXPECT_EQ(fromUtf8, "prefix" + html::pageBytes(html::escape(QString::fromUtf8(utf8))))
+                << qPrintable(c.text.left(40));
+        }
+    }
+    EXPECT_TRUE(html::pageBytes(QString(4095, QLatin1Char('a')) + pair).endsWith("a&#128512;"));
+    EXPECT_TRUE(html::pageBytes(QStringLiteral("x") + pair.at(1) + pair.at(0)).endsWith("x&#56832;&#55357;"));
+}
+
+// A report stopped from its progress leaves the last page, opens nothing
+// and takes back the files it wrote, but not what earlier reports left.
+TEST_F(ReportFixture, AStoppedReportLeavesNothingOfItsOwn)
+{
+    attach(ivanov, kind::File, QStringLiteral("Договор"), "data", QStringLiteral(".pdf"));
+    attach(sidorova, kind::Image, QStringLiteral("Фото"), "png", QStringLiteral(".png"));
+    const QString files = folder.filePath(QStringLiteral("report_5_htm_files"));
+    int calls = 0;
+    const auto stop = [&calls](int, int) {
+        ++calls;
+        return false;
+    };
+
+    EXPECT_FALSE(HtmlReport::write(catalog, department, {true, true}, path(), stop));
+    EXPECT_EQ(calls, 1);
+    EXPECT_FALSE(QFile::exists(path()));
+    EXPECT_FALSE(QFileInfo::exists(files));
+
+    {
+        QFile old(path());
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old page");
+    }
+    ASSERT_TRUE(QDir().mkpath(files));
+    {
+        QFile earlier(QDir(files).filePath(QStringLiteral("Старый.txt")));
+        ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+    }
+    EXPECT_FALSE(HtmlReport::write(catalog, department, {true, true}, path(), stop));
+    EXPECT_EQ(readFile(path()), "old page");
+    EXPECT_EQ(QDir(files).entryList(QDir::Files), QStringList{QStringLiteral("Старый.txt")});
+
+    // Going on to the end gives the whole page.
+    EXPECT_TRUE(HtmlReport::write(catalog, department, {true, true}, path(), [](int, int) { return true; }));
+    EXPECT_TRUE(pageText(path()).endsWith(QStringLiteral("</BODY>\r\n</HTML>\r\n")));
+    EXPECT_TRUE(QFile::exists(QDir(files).filePath(QStringLiteral("Договор.pdf"))));
+
+    QStandardPaths::setTestModeEnabled(true);
+    EXPECT_TRUE(HtmlReport::run(catalog, ivanov, {false, false}, stop).isEmpty());
+    EXPECT_TRUE(host.opened.isEmpty());
+    EXPECT_FALSE(QFile::exists(HtmlReport::pagePath(15)));
+}
+
+// Progress reaches its maximum on a branch larger than one step of it.
+TEST(ReportProgress, CountsEveryElementOfTheBranch)
+{
+    ScriptedHost host;
+    Catalog catalog{host};
+    corvane::testing::buildClientCatalog(catalog, 600, 2);
+    QTemporaryDir folder;
+    QList<std::pair<int, int>> calls;
+    HtmlReport::write(catalog, catalog.tree().firstRoot(), {true, false}, folder.filePath(QStringLiteral("r.htm")),
+                      [&calls](int position, int maximum) {
+                          calls.append({position, maximum});
+                          return true;
+                      });
+    const QList<std::pair<int, int>> expected = {{256, 603}, {512, 603}, {603, 603}};
+    EXPECT_EQ(calls, expected);
+}
