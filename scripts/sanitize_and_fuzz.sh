@@ -25,7 +25,7 @@ launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 cmake -S "$root" -B "$build" "${compiler[@]}" "${launcher[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
-    -DCORVANE_FUZZ=ON -DCORVANE_BUILD_TESTS=ON -DCORVANE_BUILD_BENCH=OFF >/dev/null
+    -DCORVANE_FUZZ=ON -DCORVANE_WERROR=OFF -DCORVANE_BUILD_TESTS=ON -DCORVANE_BUILD_BENCH=OFF >/dev/null
 
 stage "build (tests and fuzz targets)"
 cmake --build "$build" -j"$(nproc)"
@@ -33,6 +33,7 @@ build_seconds=$((SECONDS - started))
 
 stage "tests with ASan + UBSan"
 started=$SECONDS
+failed=()
 (
     cd "$build"
     # Qt keeps allocations until exit that are not ours to chase, so leaks
@@ -41,12 +42,18 @@ started=$SECONDS
     export ASAN_OPTIONS="halt_on_error=1:abort_on_error=1:detect_leaks=0:detect_stack_use_after_return=0"
     export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
     QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(nproc)" --timeout 900
-)
+) || failed+=("tests")
 test_seconds=$((SECONDS - started))
 
+# The fuzzers run even after a failed test: each stage's findings are
+# reported in one CI run.
 stage "fuzzing, $seconds s per target"
 started=$SECONDS
-CORVANE_FUZZ_BUILD="$build" "$root/fuzz/run.sh" "$seconds"
+CORVANE_FUZZ_BUILD="$build" "$root/fuzz/run.sh" "$seconds" || failed+=("fuzzing")
 fuzz_seconds=$((SECONDS - started))
 
 echo "sanitizer build ${build_seconds} s, sanitizer tests ${test_seconds} s, fuzzing ${fuzz_seconds} s"
+if [ ${#failed[@]} -gt 0 ]; then
+    echo "failed: ${failed[*]}" >&2
+    exit 1
+fi
