@@ -50,6 +50,9 @@ fuzz_one() {
     local file
     file="$(dictionary "$target")"
     [ -n "$file" ] && dict=(-dict="$file")
+    # Run from the build folder: whatever a target writes by a relative name
+    # stays out of the source tree.
+    cd "$build"
     "$build/fuzz/fuzz_$target" "$work" "$root/fuzz/corpus/$target" "${dict[@]}" \
         -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=65536 \
         -artifact_prefix="$findings/" -print_final_stats=1 >"$log" 2>&1

@@ -24,6 +24,8 @@
 #include "workspace.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QTemporaryDir>
 
 namespace corvane::checks {
 
@@ -197,10 +199,28 @@ inline QString vcard(const QByteArray& bytes)
 // A template run from the root of a small catalog (groups, clients with
 // cards, an inclusion, a note and a process). The budget is small, so a text
 // that asks for unbounded work ends with the budget's error within a second
-// or so. The host refuses every confirmation: no run writes files or starts
-// programs.
+// or so. The host refuses every confirmation, so no file is replaced and no
+// program started; but a run creates files it names (EX:name, or a one-letter
+// drive form such as "O:MESSAGE"), so it runs in a scratch folder of its own,
+// and a text holding a '/' is not run at all: with no '/' in the text or in
+// the catalog, no path can leave that folder.
 inline QString quillon(const QByteArray& text)
 {
+    if (text.contains('/'))
+        return {};
+    QTemporaryDir scratch;
+    if (!scratch.isValid())
+        return QStringLiteral("no scratch folder for the run");
+    struct InScratch
+    {
+        QString previous = QDir::currentPath();
+        explicit InScratch(const QString& path) { QDir::setCurrent(path); }
+        ~InScratch() { QDir::setCurrent(previous); }
+    } inScratch(scratch.path());
+
+    QByteArray card("\r\n");
+    for (int line = 1; line <= 85; ++line)
+        card += "поле " + QByteArray::number(line) + "\r\n";
     testing::ScriptedHost host;
     Workspace ws(host);
     Catalog& catalog = ws.session().catalog();
@@ -208,9 +228,9 @@ inline QString quillon(const QByteArray& text)
     TreeNode* root = build.group(nullptr, QStringLiteral("Корень"));
     TreeNode* clients = build.group(root, QStringLiteral("КЛИЕНТЫ"));
     TreeNode* ivanov = build.client(clients, QStringLiteral("IVANOV"));
-    build.record(ivanov).payload = testing::cardPayload(1);
+    build.record(ivanov).payload = card;
     TreeNode* petrov = build.client(clients, QStringLiteral("Петров"));
-    build.record(petrov).payload = testing::cardPayload(2);
+    build.record(petrov).payload = card;
     build.attach(ivanov, kind::Note, QStringLiteral("NOTE"), QByteArray("Note [MY:GREETING] (MY:SEEN 1)"));
     build.attach(ivanov, kind::Process, QStringLiteral("RUN"), QByteArray("(IN:X [UP:КЛИЕНТЫ:Петров])\r\n"));
     build.record(root).payload = QByteArray("(MY:GREETING Здравствуйте)");
