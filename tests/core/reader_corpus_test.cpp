@@ -8,6 +8,7 @@
 #include <QFile>
 #include <functional>
 #include <gtest/gtest.h>
+#include <ostream>
 
 using namespace corvane;
 
@@ -18,6 +19,11 @@ struct Target
     const char* folder;
     std::function<QString(const QByteArray&)> check;
 };
+
+void PrintTo(const Target& target, std::ostream* out)
+{
+    *out << target.folder;
+}
 
 class KeptInputs : public ::testing::TestWithParam<Target>
 {

@@ -42,8 +42,7 @@ inline Tos record(char kind, const QByteArray& payload)
 
 // read, write, read and write must give the same payload twice: what a kind
 // accepts it can store and read back.
-template <typename Kind, typename Write>
-QString kindRoundTrip(char kind, const QByteArray& payload, Write write)
+template <typename Kind, typename Write> QString kindRoundTrip(char kind, const QByteArray& payload, Write write)
 {
     QByteArray once;
     try {
@@ -62,8 +61,7 @@ QString kindRoundTrip(char kind, const QByteArray& payload, Write write)
     return {};
 }
 
-template <typename Lines>
-void tolerate(Lines lines)
+template <typename Lines> void tolerate(Lines lines)
 {
     try {
         lines();
@@ -106,8 +104,7 @@ inline QString payload(const QByteArray& payload)
                                               [](const auto& c) { return ElectronicPass::payload(c, true); }),
         detail::kindRoundTrip<ParameterAttachment>(kind::Parameter, payload,
                                                    [](const auto& c) { return ParameterAttachment::payload(c); }),
-        detail::kindRoundTrip<PlannedWork>(kind::Work, payload,
-                                           [](const auto& c) { return PlannedWork::payload(c); }),
+        detail::kindRoundTrip<PlannedWork>(kind::Work, payload, [](const auto& c) { return PlannedWork::payload(c); }),
     };
     for (const QString& fault : faults) {
         if (!fault.isEmpty())
