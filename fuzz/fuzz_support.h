@@ -21,6 +21,15 @@ inline void ensureApplication()
     static QCoreApplication app(argc, argv);
 }
 
+// Stops the fuzzer on a failed check of support/reader_checks.h.
+inline void require(const QString& fault)
+{
+    if (fault.isEmpty())
+        return;
+    std::fprintf(stderr, "%s\n", fault.toUtf8().constData());
+    std::abort();
+}
+
 inline QByteArray wholeTree(Catalog& catalog)
 {
     catalog.tree().select(catalog.tree().firstRoot());

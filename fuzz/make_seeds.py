@@ -104,3 +104,46 @@ for name, stream in STREAMS.items():
 write('run_length', 'seed-text', b'\x07' + run_length('Иванов Иван\r\n'.encode() * 3))
 write('run_length', 'seed-runs', b'\x00' + run_length(b'a' * 300 + b'b' * 2 + b'\0' * 600))
 write('run_length', 'seed-stream', b'\x40' + run_length(STREAMS['clients']))
+
+# The control kinds' payloads: the strings a work, a parameter, a pass and an
+# attribute write, a pass with photo bytes after them, and a damaged count.
+def strings(*texts):
+    return b''.join(string(t) for t in texts)
+
+
+write('payload', 'seed-work', strings('1', '01.02.2024', '05.02.2024', 'Замена\r\nфильтра', 'журнал'))
+write('payload', 'seed-parameter', strings('12,5', '10', '20', '', '06.05.2024 10:00:00 -> 12,5'))
+write('payload', 'seed-pass', strings('Паспорт 1234', '', '12345', '01.01.2024', '', 'Иванов', '0')
+      + b'\xff\xd8\xff\xe0photo')
+write('payload', 'seed-attribute', strings('Цвет', 'Красный', 'описание'))
+write('payload', 'seed-damaged', strings('1', '2') + struct.pack('<i', 1000) + b'short')
+
+# Tables: semicolons in windows-1251, commas with quoted fields across lines,
+# and UTF-8 with a byte-order mark.
+write('csv', 'seed-1251', 'Фамилия;Имя;Телефон;E-mail\r\nИванов;Иван;+7 912 000-00-01;ivanov@mail.ru\r\n'
+      'Петров;Пётр;;\r\n'.encode('cp1251'))
+write('csv', 'seed-quoted', b'Name,Note,Phone\n"Smith, John","line one\nline ""two""",123\nDoe,,"4,5"\n')
+write('csv', 'seed-bom', '\ufeffФамилия;Организация\nСидоров;"ООО ""Ромашка"""\n'.encode())
+
+# Templates: constructions, references, quoting, the registers and a process.
+write('quillon', 'seed-constructions', '(MY:A Привет)(MY:B <[MY:A]>)[UP:Корень:КЛИЕНТЫ:IVANOV]'.encode())
+write('quillon', 'seed-nested', '(IN:NAME IVANOV)(MY:C [UP:Корень:КЛИЕНТЫ:[IN:NAME]])({MY:D E} {a)b})'.encode())
+write('quillon', 'seed-registers', '(ON:MESSAGE Готово)(ON:ADDR UP:Корень:КЛИЕНТЫ)(ON:MY UP:Корень:LETTERS)'
+      '(ON:CONTROL ([{}]))[(MY:X 1)]'.encode())
+write('quillon', 'seed-self', '(MY:Y [MY:Y][MY:Y])[MY:Y]'.encode())
+
+# vCard files of the three versions: folding, quoted-printable, base64.
+write('vcard', 'seed-40', b'BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Ivan Ivanov\r\nN:Ivanov;Ivan;;;\r\n'
+      b'TEL;TYPE=cell:+7 912 000-00-01\r\nEMAIL:ivanov@mail.ru\r\nADR;TYPE=work:;;ul. Lenina 1;Ekb;;620000;RU\r\n'
+      b'NOTE:line one\\nline two\\, with comma\r\nBDAY:19800102\r\nX-FOO;BAR=baz:kept\r\nEND:VCARD\r\n')
+write('vcard', 'seed-30', b'BEGIN:VCARD\r\nVERSION:3.0\r\nN:Petrov;Petr\r\nFN:Petr\r\n  Petrov\r\n'
+      b'ORG:Romashka;Sales\r\nPHOTO;ENCODING=b;TYPE=JPEG:/9j/4AAQSkZJRgABAQ==\r\nCATEGORIES:a,b\\,c\r\nEND:VCARD\r\n')
+write('vcard', 'seed-21', 'BEGIN:VCARD\r\nVERSION:2.1\r\nN;CHARSET=windows-1251;ENCODING=QUOTED-PRINTABLE:=C8=E2=E0=\r\n'
+      '=ED=EE=E2;=C8=E2=E0=ED\r\nTEL;HOME;VOICE:123\r\nEND:VCARD\r\n'.encode())
+
+# The test suite's own sample files, as they are.
+DATA = os.path.join(HERE, '..', 'tests', 'data')
+for folder, name in (('vcard', 'contacts_21.vcf'), ('vcard', 'contacts_30.vcf'), ('vcard', 'contacts_40.vcf'),
+                     ('csv', 'export_small.csv')):
+    with open(os.path.join(DATA, folder, name), 'rb') as sample:
+        write(folder, 'sample-' + name, sample.read())
