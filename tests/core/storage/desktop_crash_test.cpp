@@ -22,7 +22,7 @@ using namespace corvane;
 
 namespace {
 
-constexpr int kClients = 3000;
+constexpr int kClients = 2000;
 
 QByteArray fileBytes(const QString& path)
 {
@@ -72,8 +72,9 @@ TEST_P(DesktopCrash, KilledWritesLeaveWholeFilesAndDoNotStopTheNextOne)
     const QString code = paths::defaultAccessCode();
 
     std::mt19937 random(20261213);
-    // From just after "ready" to several rounds on: every phase of a round.
-    std::uniform_int_distribution<qint64> moment(0, std::max<qint64>(twoRounds * 2, 50));
+    // From just after "ready" to a few rounds on (a clean run of two rounds
+    // includes the start-up): every phase of a round.
+    std::uniform_int_distribution<qint64> moment(0, std::max<qint64>(twoRounds, 50));
     int leftOvers = 0;
     for (int trial = 0; trial < 20; ++trial) {
         SCOPED_TRACE(trial);

@@ -100,7 +100,7 @@ void editOtherCards(UndoFixture& f)
     Tos& record = f.catalog.recordOf(other);
     record.payload->append("Новая строка\r\n");
     (*record.payload)[2] = 'X';
-    record.name[0] = QLatin1Char('Ж');
+    record.name[0] = QChar(u'Ж');
     f.catalog.table()[record.next].payload->replace("Заметка", "Запись");
     f.tree.setText(other, record.name);
 }
