@@ -132,14 +132,10 @@ TEST(CatalogJson, StreamedDumpEqualsTheDocumentOfTheOpenedCatalog)
     // Payloads at the edges of UTF-8: each has payload_text exactly when the
     // decoder takes it, with the text it gives.
     const QByteArray edges[] = {
-        QByteArray("\xEF\xBB\xBFс меткой порядка байтов"),
-        QByteArray("\xC0\xAF overlong"),
-        QByteArray("\xED\xA0\x80 surrogate"),
-        QByteArray("\xF4\x90\x80\x80 past the last code point"),
-        QByteArray("\xF0\x9F\x98\x80 smile, 8 bytes!"),
-        QByteArray("cut short \xD0"),
-        QByteArray("ascii only, longer than a word"),
-        QByteArray("\x7f\xEF\xBF\xBF nonchar"),
+        QByteArray("\xEF\xBB\xBFс меткой порядка байтов"), QByteArray("\xC0\xAF overlong"),
+        QByteArray("\xED\xA0\x80 surrogate"),             QByteArray("\xF4\x90\x80\x80 past the last code point"),
+        QByteArray("\xF0\x9F\x98\x80 smile, 8 bytes!"),    QByteArray("cut short \xD0"),
+        QByteArray("ascii only, longer than a word"),        QByteArray("\x7f\xEF\xBF\xBF nonchar"),
     };
     for (const QByteArray& payload : edges)
         build.attach(client, 'N', QStringLiteral("край"), payload);
