@@ -175,11 +175,7 @@ void Checkpoints::undo()
         // The very content the file gets: the same writer over the same
         // copy. Written here rather than waited for, and the only way back
         // when the file could not be written.
-        QByteArray stream;
-        {
-            ControlsLiveOff off(session_);
-            stream = writeCatalogStreamForFile(*copy, StreamRange::Tree);
-        }
+        const QByteArray stream = writeCatalogStreamForFile(*copy, StreamRange::Tree);
         copy.reset();
         session_.replaceCatalogWithStream(path, stream);
         // Consumed: a write of it not started yet is no longer needed.
