@@ -6,7 +6,17 @@ namespace corvane {
 
 Catalog::Catalog(Host& host, QObject* parent)
     : QObject(parent), host_(host), ids_(host), table_([this] { return ids_.next(); })
+{}
+
+std::unique_ptr<Catalog> Catalog::detachedCopy() const
 {
+    auto copy = std::make_unique<Catalog>(host_);
+    copy->table_.copyRowsFrom(table_);
+    copy->tree_.copyFrom(tree_);
+    copy->modified_ = modified_;
+    copy->tree_.moveToThread(nullptr);
+    copy->moveToThread(nullptr);
+    return copy;
 }
 
 void Catalog::updateGroupImage(TreeNode* node)

@@ -7,6 +7,7 @@
 #include "id_generator.h"
 
 #include <QObject>
+#include <memory>
 
 namespace corvane {
 
@@ -19,6 +20,13 @@ public:
     explicit Catalog(Host& host, QObject* parent = nullptr);
 
     Host& host() const { return host_; }
+
+    // A copy of the tree and the table that another thread may read while
+    // this catalog goes on changing: every text and payload in them is
+    // implicitly shared, so a change here copies the changed value instead
+    // of touching the copy. The copy belongs to no thread, receives no
+    // events, and may be read and destroyed on any one thread.
+    std::unique_ptr<Catalog> detachedCopy() const;
     ElementTable& table() { return table_; }
     const ElementTable& table() const { return table_; }
     CatalogTree& tree() { return tree_; }

@@ -8,6 +8,34 @@ CatalogTree::CatalogTree(QObject* parent) : QObject(parent), top_(std::make_uniq
 
 CatalogTree::~CatalogTree() = default;
 
+void CatalogTree::copyFrom(const CatalogTree& other)
+{
+    Q_ASSERT(isEmpty());
+    // Level by level through an explicit list: a very deep tree must not
+    // exhaust the stack.
+    std::vector<std::pair<const TreeNode*, TreeNode*>> pending{{other.top_.get(), top_.get()}};
+    while (!pending.empty()) {
+        const auto [from, to] = pending.back();
+        pending.pop_back();
+        to->children_.reserve(from->children_.size());
+        for (const auto& child : from->children_) {
+            auto copy = std::make_unique<TreeNode>();
+            copy->text_ = child->text_;
+            copy->image_ = child->image_;
+            copy->data_ = child->data_;
+            copy->expanded_ = child->expanded_;
+            copy->parent_ = to;
+            copy->row_ = child->row_;
+            if (child.get() == other.selected_)
+                selected_ = copy.get();
+            if (!child->children_.empty())
+                pending.emplace_back(child.get(), copy.get());
+            to->children_.push_back(std::move(copy));
+        }
+    }
+    nodeCount_ = other.nodeCount_;
+}
+
 void CatalogTree::renumberFrom(TreeNode* parent, int row)
 {
     for (int i = row; i < parent->childCount(); ++i)

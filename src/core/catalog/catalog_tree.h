@@ -39,6 +39,10 @@ public:
     // root level). row counts among the siblings without the node itself.
     void move(TreeNode* node, TreeNode* newParent, int row);
     void clear();
+    // Makes this empty tree a copy of other, selection included, without a
+    // signal. Node texts are shared with other until either side changes
+    // one, so copying a large tree is mostly allocation.
+    void copyFrom(const CatalogTree& other);
 
     void setText(TreeNode* node, const QString& text);
     void setImage(TreeNode* node, int image);

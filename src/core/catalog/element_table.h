@@ -38,6 +38,13 @@ public:
         if (needed > rows_.capacity())
             rows_.reserve(std::max(needed, 2 * rows_.capacity()));
     }
+    // Every record of other, in the same rows. Texts and payloads are shared
+    // with other until either side changes one.
+    void copyRowsFrom(const ElementTable& other)
+    {
+        rows_ = other.rows_;
+        lastCreated_ = other.lastCreated_;
+    }
     // Drops every record; the next record created gets index 1.
     void reset();
 

@@ -279,6 +279,15 @@ void Session::replaceCatalogWithFileWithAccess(const QString& path, const Catalo
     replaceWithDecoded(path, decoded);
 }
 
+void Session::replaceCatalogWithStream(const QString& origin, const QByteArray& stream)
+{
+    ControlsLiveOff off(*this);
+    DecodedCatalogFile decoded;
+    decoded.codeMatches = true;
+    decoded.stream = stream;
+    replaceWithDecoded(origin, decoded);
+}
+
 QString Session::fileWaitingForCode() const
 {
     return waiting_.empty() ? QString() : waiting_.front().path;

@@ -119,6 +119,9 @@ public:
     // The same for a file of the program's own, read with its code.
     void replaceCatalogWithFileWithCode(const QString& path, const QString& code);
     void replaceCatalogWithFileWithAccess(const QString& path, const CatalogAccess& access);
+    // The same for a catalog stream the program holds in memory (an undo
+    // snapshot whose file is not written yet); origin names it in errors.
+    void replaceCatalogWithStream(const QString& origin, const QByteArray& stream);
 
     // The file the code prompt asks for, empty when none.
     QString fileWaitingForCode() const;

@@ -1,6 +1,7 @@
 #include "checkpoints.h"
 
 #include "catalog/session.h"
+#include "catalog_stream.h"
 #include "platform/error.h"
 #include "platform/host.h"
 #include "platform/paths.h"
@@ -91,7 +92,22 @@ int Checkpoints::pruneCheckpoints(const QString& checkpointFolder, const QDateTi
     return deleted;
 }
 
-Checkpoints::Checkpoints(Session& session, QObject* parent) : QObject(parent), session_(session) {}
+Checkpoints::Checkpoints(Session& session, QObject* parent) : QObject(parent), session_(session)
+{
+    // The command that took the snapshot has long gone on; the user learns
+    // of the failure, and undo still works from the copy in memory.
+    writer_.setFailureHandler([this](int, const QString& reason) {
+        QMetaObject::invokeMethod(
+            this,
+            [this, reason] {
+                session_.host().showWarning(
+                    QStringLiteral("Не удалось записать снимок для отмены: %1\n\"Отмена\" вернет каталог из копии в "
+                                   "памяти.")
+                        .arg(reason));
+            },
+            Qt::QueuedConnection);
+    });
+}
 
 void Checkpoints::prepareWorkFolders()
 {
@@ -138,25 +154,41 @@ void Checkpoints::makeCheckpointAndTell()
 void Checkpoints::saveUndoSnapshot()
 {
     ensureFolder(paths::workFolder());
-    const QString path = snapshotPath(paths::workFolder(), counter_ + 1);
-    // A file left from an earlier run is replaced; the save itself is
-    // atomic, so a failed save leaves the counter and the old file alone.
-    session_.saveCatalogFile(path, StreamRange::Tree);
+    const int number = counter_ + 1;
+    // Snapshots above this number were undone; their copies are not needed.
+    writer_.forgetFrom(number);
+    // A file left from an earlier run is replaced by an atomic rename once
+    // the new one is complete.
+    writer_.write(number, snapshotPath(paths::workFolder(), number), session_.catalog().detachedCopy(),
+                  session_.access(), session_.catalog().newElementId());
     snapshotCodes_.resize(std::size_t(counter_));
     snapshotCodes_.push_back(session_.access());
-    setCounter(counter_ + 1);
+    setCounter(number);
 }
 
 void Checkpoints::undo()
 {
     if (counter_ <= 0)
         return;
-    // Read with the code it was written with: the snapshot is the program's
-    // own file, and the code in force may have changed since. It is read
-    // before anything is cleared; a failure keeps the counter.
-    const CatalogAccess access =
-        std::size_t(counter_) <= snapshotCodes_.size() ? snapshotCodes_[std::size_t(counter_ - 1)] : session_.access();
-    session_.replaceCatalogWithFileWithAccess(snapshotPath(paths::workFolder(), counter_), access);
+    const QString path = snapshotPath(paths::workFolder(), counter_);
+    if (std::shared_ptr<const Catalog> copy = writer_.unwrittenCopy(counter_)) {
+        // The very content the file gets: the same writer over the same
+        // copy. Written here rather than waited for, and the only way back
+        // when the file could not be written.
+        const QByteArray stream = writeCatalogStreamForFile(*copy, StreamRange::Tree);
+        copy.reset();
+        session_.replaceCatalogWithStream(path, stream);
+        // Consumed: a write of it not started yet is no longer needed.
+        writer_.forgetFrom(counter_);
+    } else {
+        // Read with the code it was written with: the snapshot is the
+        // program's own file, and the code in force may have changed since.
+        // It is read before anything is cleared; a failure keeps the counter.
+        const CatalogAccess access = std::size_t(counter_) <= snapshotCodes_.size()
+                                         ? snapshotCodes_[std::size_t(counter_ - 1)]
+                                         : session_.access();
+        session_.replaceCatalogWithFileWithAccess(path, access);
+    }
     setCounter(counter_ - 1);
 }
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "catalog_file.h"
+#include "snapshot_writer.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -53,12 +54,20 @@ public:
     // "Создать контрольную точку": a checkpoint and the message that says so.
     void makeCheckpointAndTell();
 
+    // Takes a copy of the catalog in memory and returns; the snapshot file
+    // is written behind the user's back. Only a work folder that cannot be
+    // made stops the command here.
     void saveUndoSnapshot();
     int snapshotCount() const { return counter_; }
     bool canUndo() const { return counter_ > 0; }
     // Replaces the catalog with the newest snapshot and steps the counter
-    // back. The file name stays.
+    // back. The file name stays. A snapshot whose file is not complete yet
+    // (or could not be written) comes from its copy in memory.
     void undo();
+    // Blocks until every snapshot asked for so far is in its file (or has
+    // failed); the command-line tool and tests that look at the files use it.
+    void waitForSnapshots() { writer_.waitForAll(); }
+    SnapshotWriter& snapshotWriter() { return writer_; }
 
     // "Восстановить из контрольной точки": asks for a checkpoint file and
     // replaces the catalog with it. Returns false when the user cancelled.
@@ -76,6 +85,9 @@ private:
     // code may change between a snapshot and its undo. A protected one
     // holds the key, never the code.
     std::vector<CatalogAccess> snapshotCodes_;
+    // Last member: destroyed first, so a write still running ends while
+    // everything it may report to is alive.
+    SnapshotWriter writer_;
 };
 
 } // namespace corvane

@@ -361,6 +361,7 @@ TEST(Checkpoints, ADamagedSnapshotLeavesTheCatalogAsItWas)
     f.build.client(f.root(), QStringLiteral("a"));
     f.select(f.tree.lastInOrder());
     f.editor.remove();
+    f.checkpoints.waitForSnapshots();
     QFile snapshot(Checkpoints::snapshotPath(paths::workFolder(), 1));
     ASSERT_TRUE(snapshot.open(QIODevice::WriteOnly));
     snapshot.write("xy");

@@ -490,6 +490,7 @@ TEST(CatalogLifecycle, UndoAcrossAChangeOfCodeReadsTheSnapshotWithItsOwnCode)
     f.checkpoints.saveUndoSnapshot();
     f.build.client(f.root(), QStringLiteral("Сидоров"));
     const QString now = f.names();
+    f.checkpoints.waitForSnapshots();
     ASSERT_TRUE(QFile::remove(Checkpoints::snapshotPath(paths::workFolder(), 1)));
     EXPECT_THROW(f.checkpoints.undo(), Error);
     EXPECT_EQ(f.names(), now);

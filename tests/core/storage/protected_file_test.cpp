@@ -352,6 +352,7 @@ TEST(ProtectedFile, CheckpointsSnapshotsAndElementSavesOfAProtectedCatalogArePro
     ASSERT_EQ(f.session.changeAccessCode(QString(), kCode, kCode, true), Session::CodeChange::Accepted);
     const QString withIvanov = f.dump();
     f.checkpoints.saveUndoSnapshot();
+    f.checkpoints.waitForSnapshots(); // the file is looked at below
     const QString checkpoint = f.checkpoints.makeCheckpoint();
     f.addClient(QStringLiteral("Петров"));
     const QString element = f.file(QStringLiteral("element.crvn"));
