@@ -237,6 +237,7 @@ void MergePanel::fillTable()
 {
     qDeleteAll(rowGroups_);
     rowGroups_.clear();
+    table_->setRowCount(0); // drops the cell widgets of the rows
     table_->clear();
     const int columns = int(cards_.size()) + 1;
     table_->setColumnCount(columns);

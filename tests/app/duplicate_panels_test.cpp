@@ -2,8 +2,8 @@
 // "Поиск дубликатов" through a chosen field to the merged client in the tree
 // and back with "Отмена"; the empty result, going to a client, a client
 // deleted while the panel was open, Escape.
-#include "catalog/images.h"
 #include "cards/card_editor.h"
+#include "catalog/images.h"
 #include "duplicate_panels.h"
 #include "main_window.h"
 #include "operations_window.h"

@@ -28,8 +28,8 @@ bool isChangeDate(int field)
 
 bool isRegistration(int field)
 {
-    return field == CardEditor::ClientCode || field == CardEditor::ClientRegistered ||
-           field == CardEditor::GroupCode || field == CardEditor::GroupRegistered;
+    return field == CardEditor::ClientCode || field == CardEditor::ClientRegistered || field == CardEditor::GroupCode ||
+           field == CardEditor::GroupRegistered;
 }
 
 QString captionForNote(int field)
@@ -230,18 +230,8 @@ TreeNode* DuplicateMerge::merge(Session& session, Checkpoints& checkpoints, cons
             throw Error(QStringLiteral("Выбор значения поля %1 не относится ни к одному из клиентов.").arg(k));
     }
     const std::vector<Card> cards = cardsOf(catalog, ids);
-
-    // The snapshot comes first: if it fails, nothing has changed.
-    checkpoints.saveUndoSnapshot();
-
-    TreeNode* keep = nullptr;
-    {
-    ControlsLiveOff off(session);
     ElementTable& table = catalog.table();
     CatalogTree& tree = catalog.tree();
-
-    const QDateTime now = session.host().now();
-    const QStringList lines = mergedLines(cards, survivor, choice, Regional::formatDateTime(now));
 
     // Records and nodes of the group, found in one walk.
     const qint64 survivorId = ids[std::size_t(survivor)];
@@ -258,114 +248,134 @@ TreeNode* DuplicateMerge::merge(Session& session, Checkpoints& checkpoints, cons
             std::find(ids.begin(), ids.end(), record.id) != ids.end())
             ownNode.insert(record.id, n);
     }
-    keep = ownNode.value(survivorId);
-    const int keepRecord = keep->data();
-    QHash<qint64, QString> removedNames;
+    // A client placed below another one would have to move into its own
+    // branch when the other goes.
     for (qint64 id : ids) {
-        if (id != survivorId) {
-            removedRecords.insert(ownNode.value(id)->data(), id);
-            removedNames.insert(id, table[ownNode.value(id)->data()].name);
+        for (qint64 other : ids) {
+            if (id != other && ownNode.value(id)->isSameOrDescendantOf(ownNode.value(other)))
+                throw Error(QStringLiteral("«%1» находится внутри «%2»: такие элементы объединить нельзя.")
+                                .arg(ownNode.value(id)->text(), ownNode.value(other)->text()));
         }
     }
 
-    // The chosen card.
-    table[keepRecord].payload = CardEditor::joinLines(lines);
+    // The snapshot comes first: if it fails, nothing has changed.
+    checkpoints.saveUndoSnapshot();
 
-    // Attachments: the survivor's own first, then each other's in order.
-    int tail = keepRecord;
-    while (table[tail].next > 0)
-        tail = table[tail].next;
-    for (qint64 id : ids) {
-        if (id == survivorId)
-            continue;
-        const int record = ownNode.value(id)->data();
-        table[tail].next = table[record].next;
-        table[record].next = 0;
+    TreeNode* keep = nullptr;
+    {
+        ControlsLiveOff off(session);
+
+        const QDateTime now = session.host().now();
+        const QStringList lines = mergedLines(cards, survivor, choice, Regional::formatDateTime(now));
+
+        keep = ownNode.value(survivorId);
+        const int keepRecord = keep->data();
+        QHash<qint64, QString> removedNames;
+        for (qint64 id : ids) {
+            if (id != survivorId) {
+                removedRecords.insert(ownNode.value(id)->data(), id);
+                removedNames.insert(id, table[ownNode.value(id)->data()].name);
+            }
+        }
+
+        // The chosen card.
+        table[keepRecord].payload = CardEditor::joinLines(lines);
+
+        // Attachments: the survivor's own first, then each other's in order.
+        int tail = keepRecord;
         while (table[tail].next > 0)
             tail = table[tail].next;
-    }
+        for (qint64 id : ids) {
+            if (id == survivorId)
+                continue;
+            const int record = ownNode.value(id)->data();
+            table[tail].next = table[record].next;
+            table[record].next = 0;
+            while (table[tail].next > 0)
+                tail = table[tail].next;
+        }
 
-    // Whatever named a removed client by its Id (links, the owner of events,
-    // works, passes, parameters, attributes, processes) names the survivor.
-    // Group inclusions name a group, never a client.
-    const QString& keepName = table[keepRecord].name;
-    for (int i = 1; i <= table.count(); ++i) {
-        Tos& record = table[i];
-        if (kind::isElement(record.kind) || record.kind == kind::GroupInclusion || record.kind == kind::Deleted ||
-            record.refId == 0)
-            continue;
-        const auto removed = removedNames.constFind(record.refId);
-        if (removed == removedNames.cend())
-            continue;
-        if (record.kind == kind::Link && record.name == removed.value())
-            record.name = keepName;
-        record.refId = survivorId;
-    }
+        // Whatever named a removed client by its Id (links, the owner of events,
+        // works, passes, parameters, attributes, processes) names the survivor.
+        // Group inclusions name a group, never a client.
+        const QString& keepName = table[keepRecord].name;
+        for (int i = 1; i <= table.count(); ++i) {
+            Tos& record = table[i];
+            if (kind::isElement(record.kind) || record.kind == kind::GroupInclusion || record.kind == kind::Deleted ||
+                record.refId == 0)
+                continue;
+            const auto removed = removedNames.constFind(record.refId);
+            if (removed == removedNames.cend())
+                continue;
+            if (record.kind == kind::Link && record.name == removed.value())
+                record.name = keepName;
+            record.refId = survivorId;
+        }
 
-    // Alias nodes of the removed clients show the survivor. An inclusion in
-    // a group the survivor is already included in would show it twice there:
-    // that second inclusion goes, with its alias node.
-    QSet<qint64> includedIn;
-    std::vector<qint64> dropInclusions;
-    {
-        int previous = keepRecord;
-        for (int i = table[keepRecord].next; i > 0;) {
-            const int next = table[i].next;
-            if (table[i].kind == kind::GroupInclusion) {
-                if (includedIn.contains(table[i].refId)) {
-                    dropInclusions.push_back(table[i].refId);
-                    table[previous].next = next;
-                    table[i].next = 0;
-                    table[i].kind = kind::Deleted;
-                    i = next;
-                    continue;
+        // Alias nodes of the removed clients show the survivor. An inclusion in
+        // a group the survivor is already included in would show it twice there:
+        // that second inclusion goes, with its alias node.
+        QSet<qint64> includedIn;
+        std::vector<qint64> dropInclusions;
+        {
+            int previous = keepRecord;
+            for (int i = table[keepRecord].next; i > 0;) {
+                const int next = table[i].next;
+                if (table[i].kind == kind::GroupInclusion) {
+                    if (includedIn.contains(table[i].refId)) {
+                        dropInclusions.push_back(table[i].refId);
+                        table[previous].next = next;
+                        table[i].next = 0;
+                        table[i].kind = kind::Deleted;
+                        i = next;
+                        continue;
+                    }
+                    includedIn.insert(table[i].refId);
                 }
-                includedIn.insert(table[i].refId);
+                previous = i;
+                i = next;
             }
-            previous = i;
-            i = next;
         }
-    }
-    const QString keepText = keep->text();
-    std::vector<TreeNode*> touchedGroups;
-    for (TreeNode* alias : aliasNodes) {
-        if (!removedRecords.contains(alias->data()))
-            continue;
-        tree.setData(alias, keepRecord);
-        tree.setText(alias, keepText);
-    }
-    for (qint64 groupId : dropInclusions) {
+        const QString keepText = keep->text();
+        std::vector<TreeNode*> touchedGroups;
         for (TreeNode* alias : aliasNodes) {
-            TreeNode* parent = alias->parent();
-            if (alias->data() == keepRecord && parent && catalog.recordOf(parent).id == groupId) {
-                if (tree.selected() == alias)
-                    tree.select(keep);
-                tree.remove(alias);
-                aliasNodes.erase(std::find(aliasNodes.begin(), aliasNodes.end(), alias));
-                touchedGroups.push_back(parent);
-                break;
+            if (!removedRecords.contains(alias->data()))
+                continue;
+            tree.setData(alias, keepRecord);
+            tree.setText(alias, keepText);
+        }
+        for (qint64 groupId : dropInclusions) {
+            for (TreeNode* alias : aliasNodes) {
+                TreeNode* parent = alias->parent();
+                if (alias->data() == keepRecord && parent && catalog.recordOf(parent).id == groupId) {
+                    if (tree.selected() == alias)
+                        tree.select(keep);
+                    tree.remove(alias);
+                    aliasNodes.erase(std::find(aliasNodes.begin(), aliasNodes.end(), alias));
+                    touchedGroups.push_back(parent);
+                    break;
+                }
             }
         }
-    }
 
-    // The removed clients leave the tree; anything placed below one of them
-    // moves below the survivor rather than going with it.
-    for (qint64 id : ids) {
-        if (id == survivorId)
-            continue;
-        TreeNode* node = ownNode.value(id);
-        while (node->hasChildren())
-            tree.move(node->firstChild(), keep, keep->childCount());
-        TreeNode* parent = node->parent();
-        tree.remove(node);
-        touchedGroups.push_back(parent);
-    }
-    for (TreeNode* group : touchedGroups)
-        catalog.updateGroupImage(group);
-    // The user looks at the result: the survivor is shown whatever was
-    // selected before.
-    tree.select(keep);
-    catalog.markModified();
+        // The removed clients leave the tree; anything placed below one of them
+        // moves below the survivor rather than going with it.
+        for (qint64 id : ids) {
+            if (id == survivorId)
+                continue;
+            TreeNode* node = ownNode.value(id);
+            while (node->hasChildren())
+                tree.move(node->firstChild(), keep, keep->childCount());
+            TreeNode* parent = node->parent();
+            tree.remove(node);
+            touchedGroups.push_back(parent);
+        }
+        for (TreeNode* group : touchedGroups)
+            catalog.updateGroupImage(group);
+        // The user looks at the result: the survivor is shown whatever was
+        // selected before.
+        tree.select(keep);
+        catalog.markModified();
     }
     session.showElement();
     return keep;

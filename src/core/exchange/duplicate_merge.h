@@ -75,8 +75,8 @@ public:
     // Throws Error (nothing changed) when fewer than two distinct elements
     // are named, one is gone or is no client, or the snapshot fails.
     // Returns the survivor's node.
-    static TreeNode* merge(Session& session, Checkpoints& checkpoints, const std::vector<qint64>& ids,
-                           int survivor, const Choice& choice);
+    static TreeNode* merge(Session& session, Checkpoints& checkpoints, const std::vector<qint64>& ids, int survivor,
+                           const Choice& choice);
 };
 
 } // namespace corvane

@@ -135,8 +135,8 @@ TEST_F(MergeFixture, RepointsLinksAndGroupInclusionsOfTheRemovedClient)
         if (catalog.table()[i].kind == kind::GroupInclusion)
             inclusions << catalog.table()[i].name;
     EXPECT_EQ(inclusions, (QStringList{"Москва", "VIP"}));
-    EXPECT_EQ(nodeTexts(), (QStringList{"Корень", "Клиенты", "Иванов Пётр", "Сидоров", "VIP", "Иванов Пётр~",
-                                        "Москва", "Иванов Пётр~"}));
+    EXPECT_EQ(nodeTexts(), (QStringList{"Корень", "Клиенты", "Иванов Пётр", "Сидоров", "VIP", "Иванов Пётр~", "Москва",
+                                        "Иванов Пётр~"}));
 
     // What was written reads back with the aliases in place.
     tree.select(root);
@@ -144,8 +144,8 @@ TEST_F(MergeFixture, RepointsLinksAndGroupInclusionsOfTheRemovedClient)
     ws.session().newEmptyCatalog();
     readCatalogStream(catalog, stream);
     const QStringList again = nodeTexts();
-    EXPECT_EQ(again.mid(again.indexOf(QStringLiteral("Клиенты"))), (QStringList{"Клиенты", "Иванов Пётр", "Сидоров", "VIP", "Иванов Пётр~", "Москва",
-                                  "Иванов Пётр~"}));
+    EXPECT_EQ(again.mid(again.indexOf(QStringLiteral("Клиенты"))),
+              (QStringList{"Клиенты", "Иванов Пётр", "Сидоров", "VIP", "Иванов Пётр~", "Москва", "Иванов Пётр~"}));
 }
 
 TEST_F(MergeFixture, DefaultChoiceTakesTheNonEmptyValueOfTheLatestChange)
@@ -189,11 +189,21 @@ TEST_F(MergeFixture, DefaultChoiceTakesTheNonEmptyValueOfTheLatestChange)
 TEST_F(MergeFixture, ChosenValuesMakeTheCardAndTheOthersAreKeptAsNotes)
 {
     TreeNode* a = client(root, QStringLiteral("Иванов Пётр"),
-                         {{1, "Иванов"}, {4, "CODE-A"}, {6, "01.02.2024 10:00:00"}, {7, "8 900 111-22-33"},
-                          {10, "ivanov@example.ru"}, {38, "Вектор"}, {60, "скидка"}});
+                         {{1, "Иванов"},
+                          {4, "CODE-A"},
+                          {6, "01.02.2024 10:00:00"},
+                          {7, "8 900 111-22-33"},
+                          {10, "ivanov@example.ru"},
+                          {38, "Вектор"},
+                          {60, "скидка"}});
     TreeNode* b = client(root, QStringLiteral("Иванов П."),
-                         {{1, "Иванов"}, {4, "CODE-B"}, {6, "05.02.2024 10:00:00"}, {7, "8 900 999-00-00"},
-                          {10, "ivanov@example.ru"}, {38, "ООО \"Вектор\""}, {60, "скидка"}});
+                         {{1, "Иванов"},
+                          {4, "CODE-B"},
+                          {6, "05.02.2024 10:00:00"},
+                          {7, "8 900 999-00-00"},
+                          {10, "ivanov@example.ru"},
+                          {38, "ООО \"Вектор\""},
+                          {60, "скидка"}});
     std::vector<qint64> ids{id(a), id(b)};
     DuplicateMerge::Choice choice = DuplicateMerge::defaultChoice(DuplicateMerge::cardsOf(catalog, ids), 0);
     choice[7] = 0; // the user keeps the survivor's mobile phone over the later one
@@ -255,6 +265,7 @@ TEST_F(MergeFixture, RefusalsChangeNothing)
     TreeNode* a = client(root, QStringLiteral("Иванов"), {{7, "111"}});
     TreeNode* b = client(root, QStringLiteral("Иванов"), {{7, "222"}});
     TreeNode* group = build.group(root, QStringLiteral("Группа"));
+    TreeNode* nested = client(a, QStringLiteral("Иванов"), {{7, "111"}});
     const qint64 gone = id(b) + 1000;
     const DuplicateMerge::Choice choice{};
     struct Case
@@ -269,6 +280,7 @@ TEST_F(MergeFixture, RefusalsChangeNothing)
         {"the same client twice", {id(a), id(a)}, 0, "два разных"},
         {"a single client", {id(a)}, 0, "два разных"},
         {"a group", {id(a), id(group)}, 0, "только клиентов"},
+        {"one placed inside the other", {id(nested), id(a)}, 0, "внутри"},
         {"survivor out of range", {id(a), id(b)}, 2, "Не выбран"},
     };
     const QString before = corvane::testing::dumpCatalog(catalog);

@@ -95,8 +95,7 @@ TEST_F(ExchangeFixture, VcardImportThatDoesNotHappenLeavesNoSnapshot)
 TEST_F(ExchangeFixture, TableImportCanBeUndone)
 {
     const QString before = corvane::testing::dumpTree(catalog);
-    const QString table =
-        file("Фамилия;Имя\r\nИванов;Пётр\r\nПетров;Иван\r\n", QStringLiteral("table.csv"));
+    const QString table = file("Фамилия;Имя\r\nИванов;Пётр\r\nПетров;Иван\r\n", QStringLiteral("table.csv"));
     host.filesToOpen.enqueue({table});
     ASSERT_TRUE(ws.csvImport().start());
     EXPECT_EQ(ws.csvImport().run(), 2);
