@@ -81,6 +81,15 @@ protected:
         panelChild<QPushButton>("buttonMergeDuplicates")->click();
         ASSERT_TRUE(waitUntil([&] { return panelChild<QWidget>("PanelMerge")->isVisible(); }));
     }
+    // For a look at the panels: CORVANE_SCREENSHOTS names a folder.
+    void saveScreenshot(const QString& name)
+    {
+        if (!qEnvironmentVariableIsSet("CORVANE_SCREENSHOTS"))
+            return;
+        const QString folder = qEnvironmentVariable("CORVANE_SCREENSHOTS");
+        QDir().mkpath(folder);
+        operations()->grab().save(folder + QLatin1Char('/') + name);
+    }
     QToolButton* undoButton()
     {
         for (QToolButton* button : window.findChildren<QToolButton*>(QStringLiteral("SpeedButton9")))
@@ -108,6 +117,7 @@ TEST_F(DuplicatePanelsTest, PickAFieldMergeAndUndo)
     ASSERT_EQ(list->topLevelItemCount(), 1);
     EXPECT_EQ(list->topLevelItem(0)->childCount(), 2);
     EXPECT_EQ(list->topLevelItem(0)->child(1)->text(0), QStringLiteral("UP:<Группа>:Иванов П."));
+    saveScreenshot(QStringLiteral("duplicate_list.png"));
 
     openMergeOfFirstGroup();
     auto* table = panelChild<QTableWidget>("TableMerge");
@@ -122,12 +132,7 @@ TEST_F(DuplicatePanelsTest, PickAFieldMergeAndUndo)
     EXPECT_TRUE(othersOrganisation->isChecked());
     EXPECT_FALSE(survivorsOrganisation->isChecked());
 
-    if (qEnvironmentVariableIsSet("CORVANE_SCREENSHOTS")) {
-        const QString folder = qEnvironmentVariable("CORVANE_SCREENSHOTS");
-        operations()->resize(900, 560);
-        QDir().mkpath(folder);
-        operations()->grab().save(folder + QStringLiteral("/merge_panel.png"));
-    }
+    saveScreenshot(QStringLiteral("merge_panel.png"));
 
     // The user looks elsewhere meanwhile: the merge still acts on the pair.
     tree().select(other);

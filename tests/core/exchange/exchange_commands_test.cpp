@@ -82,8 +82,8 @@ TEST_F(ExchangeFixture, VcardImportThatDoesNotHappenLeavesNoSnapshot)
     EXPECT_THROW(importVcard(broken, 0), Error);
     // A client selected instead of a group.
     TreeNode* client = build.client(root, QStringLiteral("Клиент"));
-    const QString withClient = corvane::testing::dumpCatalog(catalog);
     tree.select(client);
+    const QString withClient = corvane::testing::dumpCatalog(catalog);
     EXPECT_FALSE(exchange.importVcardFile(kContacts, ClientIntake::MatchKey::None));
     EXPECT_EQ(host.warnings.size(), 1);
     EXPECT_EQ(corvane::testing::dumpCatalog(catalog), withClient);
