@@ -181,6 +181,7 @@ MergePanel::MergePanel(QWidget* parent) : QWidget(parent)
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table_->setSelectionMode(QAbstractItemView::NoSelection);
     table_->verticalHeader()->hide();
+    table_->horizontalHeader()->setAccessibleName(QStringLiteral("Поле и объединяемые клиенты"));
     table_->setWordWrap(false);
     table_->setMinimumSize(720, 360);
 
