@@ -63,6 +63,14 @@ ImportSchemaPanel::ImportSchemaPanel(Session& session, CsvImport& import, QWidge
     fields_->setMaxVisibleItems(20);
     choose_->setBuddy(fields_);
 
+    matchLabel_ = new QLabel(QStringLiteral("Сопоставление с клиентами каталога"), this);
+    matchLabel_->setObjectName(QStringLiteral("matchKeyText"));
+    match_ = new QComboBox(this);
+    match_->setObjectName(QStringLiteral("ComboBoxMatchKey"));
+    match_->setAccessibleName(QStringLiteral("Сопоставление с клиентами каталога"));
+    match_->addItems(ClientIntake::keyTitles());
+    matchLabel_->setBuddy(match_);
+
     loading_ = new QLabel(QStringLiteral("Загрузка данных"), this);
     loading_->setObjectName(QStringLiteral("loadingText"));
     loading_->setAlignment(Qt::AlignCenter);
@@ -84,6 +92,8 @@ ImportSchemaPanel::ImportSchemaPanel(Session& session, CsvImport& import, QWidge
     layout->addWidget(hint_);
     layout->addWidget(choose_);
     layout->addWidget(fields_);
+    layout->addWidget(matchLabel_);
+    layout->addWidget(match_);
     layout->addWidget(loading_);
     layout->addWidget(progress_);
     layout->addLayout(buttons.row);
@@ -91,6 +101,10 @@ ImportSchemaPanel::ImportSchemaPanel(Session& session, CsvImport& import, QWidge
     connect(tree_, &QTreeWidget::currentItemChanged, this, &ImportSchemaPanel::selectNode);
     connect(tree_, &QTreeWidget::itemClicked, this, &ImportSchemaPanel::selectNode);
     connect(fields_, &QComboBox::currentIndexChanged, this, &ImportSchemaPanel::chooseField);
+    connect(match_, &QComboBox::currentIndexChanged, this, [this](int item) {
+        if (item >= 0)
+            import_.setMatchKey(ClientIntake::MatchKey(item));
+    });
     connect(ok_, &QPushButton::clicked, this, &ImportSchemaPanel::runImport);
     connect(cancel_, &QPushButton::clicked, this, &ImportSchemaPanel::cancel);
 }
@@ -136,6 +150,12 @@ void ImportSchemaPanel::fillTree()
     tree_->expandAll();
     tree_->show();
     tree_->setCurrentItem(root);
+    {
+        const QSignalBlocker quiet(match_);
+        match_->setCurrentIndex(int(import_.matchKey()));
+    }
+    matchLabel_->show();
+    match_->show();
     loading_->hide();
     progress_->hide();
     ok_->setEnabled(true);
@@ -172,7 +192,7 @@ void ImportSchemaPanel::chooseField(int item)
 void ImportSchemaPanel::runImport()
 {
     tree_->setCurrentItem(tree_->topLevelItem(0));
-    for (QWidget* w : std::initializer_list<QWidget*>{tree_, hint_, choose_, fields_})
+    for (QWidget* w : std::initializer_list<QWidget*>{tree_, hint_, choose_, fields_, matchLabel_, match_})
         w->hide();
     loading_->show();
     progress_->show();
@@ -196,6 +216,8 @@ void ImportSchemaPanel::runImport()
     // The window is closed first: the error box must not sit behind it.
     if (!failure.isEmpty())
         session_.host().showError(failure);
+    else if (import_.lastRunImported())
+        session_.host().showInformation(QStringLiteral("Импорт данных завершён. ") + import_.lastSummary().text());
 }
 
 void ImportSchemaPanel::cancel()

@@ -1,7 +1,8 @@
 // ImportSchemaPanel (Panel17 of the operations window): the import schema of
 // a table — the tree TreeView6 (root "Схема импорта", a node per column, under
 // it the receiving field), the field list ComboBox1 for the selected
-// receiving node, "Ok" to load and "Отмена"; while loading, "Загрузка данных"
+// receiving node, the match key (whether rows that name a client already in
+// the catalog update it), "Ok" to load and "Отмена"; while loading, "Загрузка данных"
 // and the progress bar ProgressBar1. Not modal: CsvImport keeps the group
 // chosen when the import started and checks it at "Ok".
 #pragma once
@@ -50,6 +51,8 @@ private:
     QLabel* hint_;           // StaticText14
     QLabel* choose_;         // StaticText15
     QComboBox* fields_;      // ComboBox1
+    QLabel* matchLabel_;
+    QComboBox* match_;       // the match key of the import
     QLabel* loading_;        // "Загрузка данных"
     QProgressBar* progress_; // ProgressBar1
     QPushButton* ok_;        // SpeedButton77

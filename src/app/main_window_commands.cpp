@@ -8,6 +8,7 @@
 #include "catalog/session.h"
 #include "catalog/tos.h"
 #include "csv_commands.h"
+#include "duplicate_panels.h"
 #include "events_calendar_panel.h"
 #include "works_view_panel.h"
 #include "folder_save_panel.h"
@@ -140,9 +141,11 @@ void MainWindow::connectCommands()
     connect(&attachments, &AttachmentList::selectionChanged, this, &MainWindow::updateActionState);
 
     new CsvCommands(*this, workspace_, *operations_, action("MenuItem152"), action("MenuItem153"));
-    bindCommand("actionImportVcard", [this] { workspace_.vcard().importVcard(); });
+    bindCommand("actionImportVcard", [this] { workspace_.exchange().importVcard(); });
     bindCommand("actionExportVcard", [this] { workspace_.vcard().exportVcard(); });
-    bindCommand("actionFindDuplicates", [this] { workspace_.vcard().showDuplicates(); });
+    auto* duplicates = new DuplicateWindows(
+        workspace_, *operations_, [this](const std::function<void()>& command) { runCommand(command); }, this);
+    connect(action("actionFindDuplicates"), &QAction::triggered, duplicates, &DuplicateWindows::findDuplicates);
 }
 
 void MainWindow::connectEvents()

@@ -26,6 +26,7 @@
 #include "macro/quillon_interpreter.h"
 #include "exchange/csv_export.h"
 #include "exchange/csv_import.h"
+#include "exchange/exchange_commands.h"
 #include "exchange/vcard_commands.h"
 #include "storage/catalog_lifecycle.h"
 #include "storage/checkpoints.h"
@@ -41,7 +42,9 @@ public:
     explicit Workspace(Host& host)
         : session_(host), checkpoints_(session_), editor_(session_, checkpoints_), card_(session_),
           lifecycle_(session_, checkpoints_, editor_), search_(session_.catalog())
-    {}
+    {
+        csvImport_.setCheckpoints(&checkpoints_);
+    }
 
     Session& session() { return session_; }
     Checkpoints& checkpoints() { return checkpoints_; }
@@ -81,6 +84,9 @@ public:
     CsvExport& csvExport() { return csvExport_; }
     // vCard files in and out, duplicate search, the match key of imports.
     VcardCommands& vcard() { return vcard_; }
+    // The vCard import with its match key and undo snapshot, the duplicate
+    // list and merging duplicates.
+    ExchangeCommands& exchange() { return exchange_; }
 
     // The main window's first activation: the start-up catalog, the work
     // folders and the file named on the command line (empty for none).
@@ -116,6 +122,7 @@ private:
     CsvImport csvImport_{session_};
     CsvExport csvExport_{session_};
     VcardCommands vcard_{session_, csvImport_};
+    ExchangeCommands exchange_{session_, checkpoints_, vcard_};
 };
 
 } // namespace corvane

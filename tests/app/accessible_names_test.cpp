@@ -2,6 +2,8 @@
 // walk goes over the three windows, each panel of the attachment and
 // operations windows shown in turn, so a panel added later keeps to it.
 #include "attachment_window.h"
+#include "cards/card_editor.h"
+#include "catalog/images.h"
 #include "folder_save_panel.h"
 #include "main_window.h"
 #include "operations_window.h"
@@ -14,6 +16,8 @@
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
 #include <QAccessible>
+#include <QAction>
+#include <QRadioButton>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -126,6 +130,34 @@ TEST_F(AccessibleNamesTest, EveryControlOfTheThreeWindowsHasAName)
                          AttachmentFiles::FolderSave::Selected);
     EXPECT_TRUE(walked);
 
+    EXPECT_TRUE(unnamed.isEmpty()) << unnamed.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(AccessibleNamesTest, FilledDuplicatePanelsNameEveryControl)
+{
+    window.firstActivation({});
+    window.show();
+    Catalog& catalog = workspace.session().catalog();
+    for (const QString& name : {QStringLiteral("Иванов Пётр"), QStringLiteral("Иванов П.")}) {
+        const int record = catalog.newElementRecord();
+        catalog.table()[record].name = name;
+        QStringList lines(86);
+        lines[7] = QStringLiteral("8 900 123-45-67");
+        lines[38] = name;
+        catalog.table()[record].payload = CardEditor::joinLines(lines);
+        catalog.tree().addChild(catalog.tree().firstRoot(), name, image::Client, record);
+    }
+    catalog.tree().select(catalog.tree().firstRoot());
+    window.findChild<QAction*>(QStringLiteral("actionFindDuplicates"))->trigger();
+    OperationsWindow* operations = window.operationsWindow();
+    auto* list = operations->findChild<QWidget*>(QStringLiteral("PanelDuplicates"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->isVisible(); }, 30000));
+    QStringList unnamed = unnamedControls(operations, QStringLiteral("TForm3/PanelDuplicates"));
+    operations->findChild<QAbstractButton*>(QStringLiteral("buttonMergeDuplicates"))->click();
+    auto* merge = operations->findChild<QWidget*>(QStringLiteral("PanelMerge"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return merge->isVisible(); }, 30000));
+    EXPECT_EQ(merge->findChildren<QRadioButton*>().size(), 4); // two rows, two clients
+    unnamed << unnamedControls(operations, QStringLiteral("TForm3/PanelMerge"));
     EXPECT_TRUE(unnamed.isEmpty()) << unnamed.join(QLatin1Char('\n')).toStdString();
 }
 

@@ -133,6 +133,46 @@ TEST_F(ExchangeCommandsTest, SchemaPanelShowsColumnsAndTakesTheChosenField)
               QByteArray("\nc@d.ru"));
 }
 
+TEST_F(ExchangeCommandsTest, MatchKeyOfThePanelUpdatesInsteadOfAddingAndTheSummarySaysSo)
+{
+    const QByteArray table = "Фамилия;Мобильный телефон\r\nИванов;8 900 123-45-67\r\nПетров;8 900 765-43-21\r\n";
+    struct Step
+    {
+        int key; // the item of the match key list
+        const char* table;
+        int clients;
+        const char* summary;
+    };
+    const Step steps[] = {
+        {0, table.constData(), 2, "Добавлено: 2, обновлено: 0, без изменений: 0"},
+        {3, table.constData(), 2, "Добавлено: 0, обновлено: 0, без изменений: 2"},
+        {3, "Фамилия;Мобильный телефон;Должность\r\nИванов;+7 900 123-45-67;Директор\r\n", 2,
+         "Добавлено: 0, обновлено: 1, без изменений: 0"},
+        {0, table.constData(), 4, "Добавлено: 2, обновлено: 0, без изменений: 0"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.summary);
+        tree().select(group);
+        openPanel(step.table);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return panelChild<QWidget>("Panel17")->isVisible(); }, 30000));
+        auto* match = panelChild<QComboBox>("ComboBoxMatchKey");
+        ASSERT_EQ(match->count(), 4);
+        EXPECT_FALSE(match->accessibleName().isEmpty());
+        match->setCurrentIndex(step.key);
+        panelChild<QPushButton>("SpeedButton77")->click();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !operations()->isVisible(); }, 30000));
+        EXPECT_EQ(group->childCount(), step.clients);
+        ASSERT_FALSE(host.informations.isEmpty());
+        EXPECT_TRUE(host.informations.constLast().endsWith(QString::fromUtf8(step.summary)))
+            << host.informations.constLast().toStdString();
+    }
+    // Each import can be taken back on its own.
+    EXPECT_EQ(workspace.checkpoints().snapshotCount(), 4);
+    workspace.checkpoints().undo();
+    CatalogTree& restored = tree();
+    EXPECT_EQ(restored.firstRoot()->child(0)->childCount(), 2);
+}
+
 TEST_F(ExchangeCommandsTest, EscapeAndCancelCloseThePanelWithoutImporting)
 {
     for (const bool escape : {true, false}) {

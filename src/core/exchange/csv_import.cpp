@@ -7,6 +7,7 @@
 #include "platform/error.h"
 #include "platform/host.h"
 #include "platform/regional.h"
+#include "storage/checkpoints.h"
 
 #include <algorithm>
 #include <array>
@@ -102,6 +103,8 @@ bool CsvImport::groupStillThere() const
 
 int CsvImport::run(const Progress& progress)
 {
+    lastRunImported_ = false;
+    lastSummary_ = {};
     if (!open_)
         return 0;
     open_ = false;
@@ -120,12 +123,18 @@ int CsvImport::run(const Progress& progress)
     } catch (const Error&) {
         // Only a convenience for the next import; this one goes on.
     }
+    // The table is readable: from here on the catalog changes, and "Отмена"
+    // must be able to take the whole import back.
+    if (checkpoints_)
+        checkpoints_->saveUndoSnapshot();
     if (matchKey_ != ClientIntake::MatchKey::None) {
         lastSummary_ = importTable(session_.catalog(), group_, reader, schema_, matchKey_, session_.host().now());
+        lastRunImported_ = true;
         return lastSummary_.added;
     }
     const int made = importTable(session_.catalog(), group_, reader, schema_, session_.host().now(), progress);
     lastSummary_ = ClientIntake::Summary{made, 0, 0};
+    lastRunImported_ = true;
     return made;
 }
 

@@ -24,6 +24,7 @@
 namespace corvane {
 
 class Catalog;
+class Checkpoints;
 class CsvReader;
 class Session;
 class TreeNode;
@@ -73,11 +74,17 @@ public:
                                              const ImportSchema& schema, ClientIntake::MatchKey key,
                                              const QDateTime& now);
 
+    // Where run() takes its undo snapshot before the first client comes in;
+    // none is taken without.
+    void setCheckpoints(Checkpoints* checkpoints) { checkpoints_ = checkpoints; }
+
     // The match key used by run(); None keeps every row a new client.
     void setMatchKey(ClientIntake::MatchKey key) { matchKey_ = key; }
     ClientIntake::MatchKey matchKey() const { return matchKey_; }
-    // What the last run() did.
+    // What the last run() did, and whether it got as far as importing (not
+    // when the group was gone).
     const ClientIntake::Summary& lastSummary() const { return lastSummary_; }
+    bool lastRunImported() const { return lastRunImported_; }
 
 signals:
     void schemaChanged();
@@ -86,6 +93,7 @@ private:
     bool groupStillThere() const;
 
     Session& session_;
+    Checkpoints* checkpoints_ = nullptr;
     SavedSchemas saved_;
     QString path_;
     TreeNode* group_ = nullptr;
@@ -95,6 +103,7 @@ private:
     bool open_ = false;
     ClientIntake::MatchKey matchKey_ = ClientIntake::MatchKey::None;
     ClientIntake::Summary lastSummary_;
+    bool lastRunImported_ = false;
 };
 
 } // namespace corvane

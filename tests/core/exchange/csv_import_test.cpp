@@ -144,7 +144,8 @@ TEST(CsvImportTest, ManyRowsAskTheDesktopOnce)
         steps.push_back(position);
     }),
               500);
-    EXPECT_LE(f.host.cursorQueries - before, 1);
+    // One for the ids of all the rows, one for the undo snapshot's file.
+    EXPECT_LE(f.host.cursorQueries - before, 2);
     ASSERT_GT(steps.size(), 10u);
     EXPECT_TRUE(std::is_sorted(steps.begin(), steps.end()));
     EXPECT_EQ(steps.back(), 1000);
