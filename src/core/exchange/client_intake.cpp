@@ -32,6 +32,46 @@ bool sameByKey(int line, const QString& incoming, const QString& stored)
     return false;
 }
 
+bool hasLineBreak(const QString& text)
+{
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\n') || c == QLatin1Char('\r'))
+            return true;
+    }
+    return false;
+}
+
+// The text in UTF-8 and CR LF after it, written straight into the payload
+// instead of through a converted copy per line.
+void appendLine(QByteArray& payload, const QString& text)
+{
+    const qsizetype start = payload.size();
+    payload.resize(start + text.size() * 3 + 2);
+    char* out = payload.data() + start;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x80) {
+            *out++ = char(u);
+        } else if (u < 0x800) {
+            *out++ = char(0xC0 | (u >> 6));
+            *out++ = char(0x80 | (u & 0x3F));
+        } else if (c.isSurrogate()) {
+            // Pairs and strays are left to Qt's own conversion.
+            payload.truncate(start);
+            payload.append(text.toUtf8());
+            payload.append("\r\n");
+            return;
+        } else {
+            *out++ = char(0xE0 | (u >> 12));
+            *out++ = char(0x80 | ((u >> 6) & 0x3F));
+            *out++ = char(0x80 | (u & 0x3F));
+        }
+    }
+    *out++ = '\r';
+    *out++ = '\n';
+    payload.truncate(out - payload.constData());
+}
+
 Fields fieldsOf(const QStringList& lines)
 {
     Fields fields;
@@ -117,10 +157,12 @@ void ClientIntake::index(int record, const Fields& fields)
 
 void ClientIntake::take(IncomingClient client, int number)
 {
-    for (QString& field : client.fields)
-        field.replace(QLatin1String("\r\n"), QLatin1String(" "))
-            .replace(QLatin1Char('\n'), QLatin1Char(' '))
-            .replace(QLatin1Char('\r'), QLatin1Char(' '));
+    for (QString& field : client.fields) {
+        if (hasLineBreak(field))
+            field.replace(QLatin1String("\r\n"), QLatin1String(" "))
+                .replace(QLatin1Char('\n'), QLatin1Char(' '))
+                .replace(QLatin1Char('\r'), QLatin1Char(' '));
+    }
     if (key_ != MatchKey::None) {
         for (const QString& key : keysOf(client.fields)) {
             const auto found = byKey_.constFind(key);
@@ -165,14 +207,10 @@ void ClientIntake::add(IncomingClient&& client, int number)
     QByteArray payload;
     payload.reserve(1024);
     payload.append("\r\n");
-    for (int k = 1; k <= IncomingClient::kFieldCount; ++k) {
-        payload.append(f[std::size_t(k)].toUtf8());
-        payload.append("\r\n");
-    }
-    for (const QString& line : client.additional) {
-        payload.append(line.toUtf8());
-        payload.append("\r\n");
-    }
+    for (int k = 1; k <= IncomingClient::kFieldCount; ++k)
+        appendLine(payload, f[std::size_t(k)]);
+    for (const QString& line : client.additional)
+        appendLine(payload, line);
 
     ElementTable& table = catalog_.table();
     const int index = table.newElementRecordWithId(nextId());
