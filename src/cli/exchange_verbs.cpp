@@ -4,15 +4,15 @@
 #include "catalog/session.h"
 #include "cli_host.h"
 #include "cli_support.h"
-#include "control/control_records.h"
 #include "exchange/block_diagram.h"
 #include "exchange/csv_export.h"
 #include "exchange/csv_import.h"
 #include "exchange/csv_reader.h"
 #include "exchange/duplicate_finder.h"
-#include "exchange/html_report.h"
 #include "exchange/vcard_export.h"
 #include "exchange/vcard_import.h"
+#include "control/control_records.h"
+#include "exchange/html_report.h"
 #include "platform/error.h"
 #include "storage/catalog_stream.h"
 
@@ -132,9 +132,10 @@ int runExportVcard(const Arguments& args)
     if (!branchesOf(session.catalog(), args, branches))
         return NotFound;
     try {
-        const int cards = VcardExport::writeFile(session.catalog(), branches, args.positional[1],
-                                                 versionText == QLatin1String("3.0") ? VcardExport::Version::V3
-                                                                                     : VcardExport::Version::V4);
+        const int cards =
+            VcardExport::writeFile(session.catalog(), branches, args.positional[1],
+                                   versionText == QLatin1String("3.0") ? VcardExport::Version::V3
+                                                                       : VcardExport::Version::V4);
         printOut(QStringLiteral("%1 cards exported to %2\n").arg(cards).arg(args.positional[1]));
     } catch (const Error& error) {
         printError(error.message());
