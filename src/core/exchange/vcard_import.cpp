@@ -245,13 +245,29 @@ ClientIntake::Summary VcardImport::importBytes(Catalog& catalog, TreeNode* group
                                                ClientIntake::MatchKey key, const QDateTime& now, int* cards)
 {
     // Every card becomes a client before the catalog is touched: a broken
-    // card further on throws while nothing has changed yet. Holding clients
-    // rather than cards keeps a large file's memory small.
-    std::vector<IncomingClient> clients;
-    VcardReader::forEachCard(bytes, [&](VcardCard& card) { clients.push_back(toClient(card)); });
+    // card further on throws while nothing has changed yet.
+    if (key != ClientIntake::MatchKey::None) {
+        std::vector<IncomingClient> clients;
+        VcardReader::forEachCard(bytes, [&](VcardCard& card) { clients.push_back(toClient(card)); });
+        if (cards)
+            *cards = int(clients.size());
+        return takeClients(catalog, group, clients, key, now);
+    }
+    // Without matching each card goes straight to its record's form, which
+    // holds a large file's clients in a fraction of the memory.
+    ClientIntake intake(catalog, group, key, now);
+    std::vector<ClientIntake::Prepared> prepared;
+    int number = 0;
+    VcardReader::forEachCard(bytes,
+                             [&](VcardCard& card) { prepared.push_back(intake.prepareNew(toClient(card), ++number)); });
     if (cards)
-        *cards = int(clients.size());
-    return takeClients(catalog, group, clients, key, now);
+        *cards = number;
+    catalog.tree().beginUpdate();
+    for (ClientIntake::Prepared& client : prepared)
+        intake.takeNew(std::move(client));
+    catalog.tree().endUpdate();
+    intake.finish();
+    return intake.summary();
 }
 
 ClientIntake::Summary VcardImport::importCards(Catalog& catalog, TreeNode* group, const std::vector<VcardCard>& cards,

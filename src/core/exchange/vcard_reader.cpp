@@ -5,9 +5,11 @@
 
 #include <QFile>
 #include <QStringDecoder>
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <memory>
 #include <string>
-#include <string_view>
-#include <unordered_map>
 
 namespace corvane {
 
@@ -204,56 +206,63 @@ private:
 };
 
 // Names, parameter names and TYPE words repeat on every card: each is
-// made once and shared.
+// made once and shared, remembered by its bytes as the file writes them.
 class Words
 {
 public:
     // The property or parameter name in upper case.
     QByteArray upper(QByteArrayView word)
     {
-        if (!isAscii(word) || word.size() > kLongest)
-            return word.toByteArray().toUpper();
-        char buffer[kLongest] = {};
-        for (qsizetype i = 0; i < word.size(); ++i)
-            buffer[i] = asciiUpper(word[i]);
-        return intern(upper_, std::string_view(buffer, std::size_t(word.size())),
-                      [](std::string_view key) { return QByteArray(key.data(), qsizetype(key.size())); });
+        return remembered(upper_, word, [](QByteArrayView raw) {
+            if (!isAscii(raw))
+                return raw.toByteArray().toUpper();
+            QByteArray made(raw.size(), Qt::Uninitialized);
+            for (qsizetype i = 0; i < raw.size(); ++i)
+                made[i] = asciiUpper(raw[i]);
+            return made;
+        });
     }
     // A TYPE value in lower case.
     QString lower(QByteArrayView word)
     {
-        if (!isAscii(word) || word.size() > kLongest)
-            return QString::fromUtf8(word).toLower();
-        char buffer[kLongest] = {};
-        for (qsizetype i = 0; i < word.size(); ++i)
-            buffer[i] = asciiLower(word[i]);
-        return intern(lower_, std::string_view(buffer, std::size_t(word.size())),
-                      [](std::string_view key) { return QString::fromLatin1(key.data(), qsizetype(key.size())); });
+        return remembered(lower_, word, [](QByteArrayView raw) {
+            if (!isAscii(raw))
+                return QString::fromUtf8(raw).toLower();
+            QString made(raw.size(), Qt::Uninitialized);
+            for (qsizetype i = 0; i < raw.size(); ++i)
+                made[i] = QLatin1Char(asciiLower(raw[i]));
+            return made;
+        });
     }
 
 private:
-    static constexpr qsizetype kLongest = 64;
-
-    struct Hash
+    template <typename T> struct Slot
     {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view key) const { return std::hash<std::string_view>()(key); }
+        std::string raw;
+        T made;
+        bool used = false;
     };
-    template <typename T> using Table = std::unordered_map<std::string, T, Hash, std::equal_to<>>;
+    // A slot per hash: a name that meets another in its slot is made again,
+    // never wrong, and a file of odd names costs no memory.
+    template <typename T> using Slots = std::array<Slot<T>, 256>;
 
-    template <typename T, typename Make> static T intern(Table<T>& table, std::string_view key, Make make)
+    template <typename T, typename Make> static T remembered(Slots<T>& table, QByteArrayView raw, Make make)
     {
-        if (const auto found = table.find(key); found != table.end())
-            return found->second;
-        T made = make(key);
-        // A file of strange names must not grow the table without end.
-        if (table.size() < 4096)
-            table.emplace(std::string(key), made);
-        return made;
+        std::uint32_t hash = 2166136261u;
+        for (const char c : raw)
+            hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+        Slot<T>& slot = table[(hash ^ (hash >> 8)) & 255];
+        if (slot.used && slot.raw.size() == std::size_t(raw.size()) &&
+            std::memcmp(slot.raw.data(), raw.data(), slot.raw.size()) == 0)
+            return slot.made;
+        slot.raw.assign(raw.data(), std::size_t(raw.size()));
+        slot.made = make(raw);
+        slot.used = true;
+        return slot.made;
     }
 
-    Table<QByteArray> upper_;
-    Table<QString> lower_;
+    Slots<QByteArray> upper_;
+    Slots<QString> lower_;
 };
 
 int hexDigit(char c)
@@ -448,7 +457,7 @@ void VcardReader::forEachCard(const QByteArray& input, const std::function<void(
     if (data.contains('\0'))
         throw Error(QStringLiteral("Файл vCard не прочитан: это не текстовый файл"));
 
-    Words words;
+    auto words = std::make_unique<Words>();
     VcardCard card;
     bool open = false;
     int count = 0;
@@ -461,7 +470,9 @@ void VcardReader::forEachCard(const QByteArray& input, const std::function<void(
             if (open)
                 fail(logical.line,
                      QStringLiteral("новая карточка начинается внутри карточки со строки %1").arg(card.line));
-            card = VcardCard();
+            // The card's room is kept from card to card unless take moved it.
+            card.version.clear();
+            card.properties.clear();
             card.properties.reserve(expected);
             card.line = logical.line;
             open = true;
@@ -491,7 +502,7 @@ void VcardReader::forEachCard(const QByteArray& input, const std::function<void(
             last.binary = std::move(*decoded);
             continue;
         }
-        VcardProperty property = parseProperty(logical, fileCharset, words);
+        VcardProperty property = parseProperty(logical, fileCharset, *words);
         if (property.name == "VERSION")
             card.version = property.value.trimmed();
         else
