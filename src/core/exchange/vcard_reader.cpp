@@ -22,6 +22,16 @@ bool isValidUtf8(const QByteArray& bytes)
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData());
     const auto* end = p + bytes.size();
     while (p < end) {
+        // Long runs of ASCII are passed eight bytes at a time.
+        while (end - p >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, p, 8);
+            if (word & 0x8080808080808080ull)
+                break;
+            p += 8;
+        }
+        if (p >= end)
+            break;
         const unsigned char c = *p;
         if (c < 0x80) {
             ++p;
@@ -156,14 +166,13 @@ public:
                 softBreak_ = false;
                 continue;
             } else {
-                LogicalLine line;
-                line.line = number_;
-                line.text = piece;
-                line.quotedPrintable = headSaysQuotedPrintable(piece);
                 const bool ready = open_;
                 if (ready)
-                    done_ = std::move(current_);
-                current_ = std::move(line);
+                    std::swap(done_, current_);
+                current_.line = number_;
+                current_.text = piece;
+                current_.joined.clear();
+                current_.quotedPrintable = headSaysQuotedPrintable(piece);
                 open_ = true;
                 checkSoftBreak();
                 if (ready)
@@ -177,14 +186,16 @@ public:
 private:
     QByteArrayView nextPiece()
     {
-        qsizetype end = pos_;
-        while (end < data_.size() && data_[end] != '\r' && data_[end] != '\n')
-            ++end;
+        const char* begin = data_.data() + pos_;
+        const std::size_t rest = std::size_t(data_.size() - pos_);
+        const auto* cr = static_cast<const char*>(std::memchr(begin, '\r', rest));
+        const auto* lf = static_cast<const char*>(std::memchr(begin, '\n', cr ? std::size_t(cr - begin) : rest));
+        const qsizetype end = pos_ + ((lf ? lf : cr ? cr : begin + rest) - begin);
         const QByteArrayView piece = data_.sliced(pos_, end - pos_);
         ++number_;
-        if (end < data_.size())
-            end += (data_[end] == '\r' && end + 1 < data_.size() && data_[end + 1] == '\n') ? 2 : 1;
         pos_ = end;
+        if (end < data_.size())
+            pos_ += (data_[end] == '\r' && end + 1 < data_.size() && data_[end + 1] == '\n') ? 2 : 1;
         return piece;
     }
 
