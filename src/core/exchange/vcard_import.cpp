@@ -5,6 +5,7 @@
 #include "vcard_mapping.h"
 
 #include <QFile>
+#include <QHash>
 
 namespace corvane {
 
@@ -54,6 +55,19 @@ const std::vector<RowGroup>& rowGroups()
         return made;
     }();
     return groups;
+}
+
+// The groups of each property name, in table order: one lookup per
+// property instead of a walk through the whole table.
+const QHash<QByteArray, std::vector<const RowGroup*>>& groupsByName()
+{
+    static const auto byName = [] {
+        QHash<QByteArray, std::vector<const RowGroup*>> made;
+        for (const RowGroup& group : rowGroups())
+            made[group.property].push_back(&group);
+        return made;
+    }();
+    return byName;
 }
 
 bool typesSelect(const QStringList& wanted, const VcardProperty& property)
@@ -110,8 +124,12 @@ bool readPhoto(const VcardProperty& property, IncomingClient& client)
 bool map(const VcardProperty& property, IncomingClient& client)
 {
     const auto& rows = VcardMapping::rows();
-    for (const RowGroup& group : rowGroups()) {
-        if (property.name != group.property || !typesSelect(group.types, property))
+    const auto named = groupsByName().constFind(property.name);
+    if (named == groupsByName().constEnd())
+        return false;
+    for (const RowGroup* found : *named) {
+        const RowGroup& group = *found;
+        if (!typesSelect(group.types, property))
             continue;
         const std::size_t i = group.begin;
         const std::size_t end = group.end;

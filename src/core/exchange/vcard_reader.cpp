@@ -358,8 +358,13 @@ VcardProperty parseProperty(const LogicalLine& logical, Charset fileCharset, Wor
         if (first) {
             first = false;
             QByteArrayView name = parameter.trimmed();
-            if (const qsizetype dot = name.lastIndexOf('.'); dot >= 0)
-                name = name.sliced(dot + 1);
+            // A group prefix ("item1.TEL") is dropped.
+            for (qsizetype dot = name.size() - 1; dot >= 0; --dot) {
+                if (name[dot] == '.') {
+                    name = name.sliced(dot + 1);
+                    break;
+                }
+            }
             if (name.isEmpty())
                 fail(logical.line, QStringLiteral("у свойства нет имени"));
             property.name = words.upper(name);
