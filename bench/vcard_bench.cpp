@@ -52,7 +52,28 @@ void BM_VcardExport(benchmark::State& state)
     state.counters["MB"] = double(prepared.cards.size()) / 1e6;
 }
 
+// The file's bytes into a group, as the import command runs it.
 void BM_VcardImport(benchmark::State& state)
+{
+    PreparedCatalog& prepared = catalogOf(int(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        fixture::ScriptedHost host;
+        auto session = std::make_unique<Session>(host);
+        fixture::CatalogBuilder builder(session->catalog());
+        TreeNode* group = builder.group(nullptr, QStringLiteral("Импорт"));
+        state.ResumeTiming();
+        const auto summary = VcardImport::importBytes(session->catalog(), group, prepared.cards,
+                                                      ClientIntake::MatchKey::None, host.now());
+        benchmark::DoNotOptimize(summary.added);
+        state.PauseTiming();
+        session.reset();
+        state.ResumeTiming();
+    }
+}
+
+// The same through the cards held whole first (read, then import).
+void BM_VcardImportCards(benchmark::State& state)
 {
     PreparedCatalog& prepared = catalogOf(int(state.range(0)));
     for (auto _ : state) {
@@ -72,6 +93,28 @@ void BM_VcardImport(benchmark::State& state)
     }
 }
 
+// Matching every card against the catalog's phones: each one is found and
+// compared instead of added.
+void BM_VcardImportMatched(benchmark::State& state)
+{
+    PreparedCatalog& prepared = catalogOf(int(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        fixture::ScriptedHost host;
+        auto session = std::make_unique<Session>(host);
+        fixture::buildClientCatalog(session->catalog(), int(state.range(0)));
+        Catalog& catalog = session->catalog();
+        TreeNode* group = catalog.tree().firstRoot();
+        state.ResumeTiming();
+        const auto summary =
+            VcardImport::importBytes(catalog, group, prepared.cards, ClientIntake::MatchKey::Phone, host.now());
+        benchmark::DoNotOptimize(summary.updated);
+        state.PauseTiming();
+        session.reset();
+        state.ResumeTiming();
+    }
+}
+
 void BM_Duplicates(benchmark::State& state)
 {
     PreparedCatalog& prepared = catalogOf(int(state.range(0)));
@@ -85,4 +128,6 @@ void BM_Duplicates(benchmark::State& state)
 
 BENCHMARK(BM_VcardExport)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VcardImport)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_VcardImportCards)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_VcardImportMatched)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Duplicates)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);

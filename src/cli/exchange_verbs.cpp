@@ -100,19 +100,17 @@ int runImportVcard(const Arguments& args)
     TreeNode* group = targetGroup(catalog, args);
     if (!group)
         return NotFound;
-    std::vector<VcardCard> cards;
+    int cards = 0;
+    ClientIntake::Summary summary;
     try {
-        cards = VcardReader::readFile(args.positional[1]);
+        summary = VcardImport::importFile(catalog, group, args.positional[1], *key, host.now(), &cards);
     } catch (const Error& error) {
         printError(error.message());
         return BadFile;
     }
-    const ClientIntake::Summary summary = VcardImport::importCards(catalog, group, cards, *key, host.now());
     if (const int saved = saveImported(session, args.positional[2]); saved != Success)
         return saved;
-    printOut(QStringLiteral("%1 cards imported into \"%2\": %3\n")
-                 .arg(cards.size())
-                 .arg(group->text(), summary.text()));
+    printOut(QStringLiteral("%1 cards imported into \"%2\": %3\n").arg(cards).arg(group->text(), summary.text()));
     return Success;
 }
 

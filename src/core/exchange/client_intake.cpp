@@ -32,6 +32,46 @@ bool sameByKey(int line, const QString& incoming, const QString& stored)
     return false;
 }
 
+bool hasLineBreak(const QString& text)
+{
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\n') || c == QLatin1Char('\r'))
+            return true;
+    }
+    return false;
+}
+
+// The text in UTF-8 and CR LF after it, written straight into the payload
+// instead of through a converted copy per line.
+void appendLine(QByteArray& payload, const QString& text)
+{
+    const qsizetype start = payload.size();
+    payload.resize(start + text.size() * 3 + 2);
+    char* out = payload.data() + start;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x80) {
+            *out++ = char(u);
+        } else if (u < 0x800) {
+            *out++ = char(0xC0 | (u >> 6));
+            *out++ = char(0x80 | (u & 0x3F));
+        } else if (c.isSurrogate()) {
+            // Pairs and strays are left to Qt's own conversion.
+            payload.truncate(start);
+            payload.append(text.toUtf8());
+            payload.append("\r\n");
+            return;
+        } else {
+            *out++ = char(0xE0 | (u >> 12));
+            *out++ = char(0x80 | ((u >> 6) & 0x3F));
+            *out++ = char(0x80 | (u & 0x3F));
+        }
+    }
+    *out++ = '\r';
+    *out++ = '\n';
+    payload.truncate(out - payload.constData());
+}
+
 Fields fieldsOf(const QStringList& lines)
 {
     Fields fields;
@@ -115,12 +155,19 @@ void ClientIntake::index(int record, const Fields& fields)
         byKey_.insert(key, record); // a later client of the same key wins: any one will do
 }
 
+void ClientIntake::withoutLineBreaks(IncomingClient& client)
+{
+    for (QString& field : client.fields) {
+        if (hasLineBreak(field))
+            field.replace(QLatin1String("\r\n"), QLatin1String(" "))
+                .replace(QLatin1Char('\n'), QLatin1Char(' '))
+                .replace(QLatin1Char('\r'), QLatin1Char(' '));
+    }
+}
+
 void ClientIntake::take(IncomingClient client, int number)
 {
-    for (QString& field : client.fields)
-        field.replace(QLatin1String("\r\n"), QLatin1String(" "))
-            .replace(QLatin1Char('\n'), QLatin1Char(' '))
-            .replace(QLatin1Char('\r'), QLatin1Char(' '));
+    withoutLineBreaks(client);
     if (key_ != MatchKey::None) {
         for (const QString& key : keysOf(client.fields)) {
             const auto found = byKey_.constFind(key);
@@ -144,7 +191,7 @@ qint64 ClientIntake::nextId()
     return id;
 }
 
-void ClientIntake::add(IncomingClient&& client, int number)
+ClientIntake::Prepared ClientIntake::prepare(IncomingClient& client, int number) const
 {
     Fields& f = client.fields;
     if (f[CardEditor::ClientCode].isEmpty())
@@ -153,38 +200,63 @@ void ClientIntake::add(IncomingClient&& client, int number)
         f[CardEditor::ClientRegistered] = now_;
     if (f[CardEditor::ClientChanged].isEmpty())
         f[CardEditor::ClientChanged] = now_;
-    QString name = client.name;
-    if (name.isEmpty()) {
+    Prepared prepared;
+    prepared.name = client.name;
+    if (prepared.name.isEmpty()) {
         const QString& s = f[CardEditor::Surname];
         const QString& n = f[CardEditor::FirstName];
         const QString& p = f[CardEditor::Patronymic];
-        name = s.isEmpty() && n.isEmpty() && p.isEmpty() ? QStringLiteral("<%1>").arg(number)
-                                                         : s + QLatin1Char(' ') + n + QLatin1Char(' ') + p;
+        prepared.name = s.isEmpty() && n.isEmpty() && p.isEmpty() ? QStringLiteral("<%1>").arg(number)
+                                                                  : s + QLatin1Char(' ') + n + QLatin1Char(' ') + p;
     }
 
-    QByteArray payload;
-    payload.reserve(1024);
+    qsizetype characters = 2;
+    for (int k = 1; k <= IncomingClient::kFieldCount; ++k)
+        characters += f[std::size_t(k)].size() + 2;
+    for (const QString& line : client.additional)
+        characters += line.size() + 2;
+    QByteArray& payload = prepared.payload;
+    payload.reserve(characters * 2); // Cyrillic takes two bytes
     payload.append("\r\n");
-    for (int k = 1; k <= IncomingClient::kFieldCount; ++k) {
-        payload.append(f[std::size_t(k)].toUtf8());
-        payload.append("\r\n");
-    }
-    for (const QString& line : client.additional) {
-        payload.append(line.toUtf8());
-        payload.append("\r\n");
-    }
+    for (int k = 1; k <= IncomingClient::kFieldCount; ++k)
+        appendLine(payload, f[std::size_t(k)]);
+    for (const QString& line : client.additional)
+        appendLine(payload, line);
+    prepared.photo = client.photo;
+    prepared.photoSuffix = client.photoSuffix;
+    return prepared;
+}
 
+ClientIntake::Prepared ClientIntake::prepareNew(IncomingClient client, int number) const
+{
+    withoutLineBreaks(client);
+    return prepare(client, number);
+}
+
+void ClientIntake::takeNew(Prepared&& prepared)
+{
+    commit(std::move(prepared));
+}
+
+int ClientIntake::commit(Prepared&& prepared)
+{
     ElementTable& table = catalog_.table();
     const int index = table.newElementRecordWithId(nextId());
     Tos& record = table[index];
     record.kind = kind::Client;
-    record.name = name;
-    record.payload = std::move(payload);
-    catalog_.tree().addChild(group_, QString(name).replace(QLatin1String("\r\n"), QLatin1String(" ")), image::Client,
-                             index);
-    attachPhoto(index, client);
-    this->index(index, f);
+    record.name = prepared.name;
+    record.payload = std::move(prepared.payload);
+    catalog_.tree().addChild(group_, QString(prepared.name).replace(QLatin1String("\r\n"), QLatin1String(" ")),
+                             image::Client, index);
+    attachPhoto(index, prepared.photo, prepared.photoSuffix);
     ++summary_.added;
+    return index;
+}
+
+void ClientIntake::add(IncomingClient&& client, int number)
+{
+    const int record = commit(prepare(client, number));
+    index(record, client.fields);
 }
 
 bool ClientIntake::update(int record, const IncomingClient& client)
@@ -226,21 +298,21 @@ bool ClientIntake::update(int record, const IncomingClient& client)
         tos.payload = CardEditor::joinLines(lines);
     }
     if (photoMissing)
-        attachPhoto(record, client);
+        attachPhoto(record, client.photo, client.photoSuffix);
     return true;
 }
 
-void ClientIntake::attachPhoto(int record, const IncomingClient& client)
+void ClientIntake::attachPhoto(int record, const QByteArray& bytes, const QString& suffix)
 {
-    if (client.photo.isEmpty())
+    if (bytes.isEmpty())
         return;
     ElementTable& table = catalog_.table();
     const int index = table.newElementRecordWithId(nextId());
     Tos& photo = table[index];
     photo.kind = kind::Image;
     photo.name = QStringLiteral("Фото");
-    photo.text = client.photoSuffix.isEmpty() ? QStringLiteral(".jpg") : client.photoSuffix;
-    photo.payload = client.photo;
+    photo.text = suffix.isEmpty() ? QStringLiteral(".jpg") : suffix;
+    photo.payload = bytes;
     int last = record;
     while (table[last].next > 0)
         last = table[last].next;

@@ -49,14 +49,31 @@ public:
     // no name of its own.
     void take(IncomingClient client, int number);
     void finish();
+
+    // A new client made ready to be added without touching the catalog, so
+    // that a large import can turn every card into its record first and
+    // give up with nothing changed. Only for imports without a match key:
+    // takeNew adds the client as it is, matching nothing.
+    struct Prepared
+    {
+        QString name;
+        QByteArray payload;
+        QByteArray photo;
+        QString photoSuffix;
+    };
+    Prepared prepareNew(IncomingClient client, int number) const;
+    void takeNew(Prepared&& prepared);
     const Summary& summary() const { return summary_; }
 
 private:
     QStringList keysOf(const std::array<QString, IncomingClient::kFieldCount + 1>& fields) const;
     void index(int record, const std::array<QString, IncomingClient::kFieldCount + 1>& fields);
+    static void withoutLineBreaks(IncomingClient& client);
+    Prepared prepare(IncomingClient& client, int number) const;
+    int commit(Prepared&& prepared);
     void add(IncomingClient&& client, int number);
     bool update(int record, const IncomingClient& client);
-    void attachPhoto(int record, const IncomingClient& client);
+    void attachPhoto(int record, const QByteArray& bytes, const QString& suffix);
     qint64 nextId();
 
     Catalog& catalog_;

@@ -40,9 +40,8 @@ bool VcardCommands::importVcardFile(const QString& path)
         return false;
     }
     // Read whole before anything changes: an invalid card imports nothing.
-    const std::vector<VcardCard> cards = VcardReader::readFile(path);
     const ClientIntake::Summary summary =
-        VcardImport::importCards(catalog, group, cards, matchKey_, session_.host().now());
+        VcardImport::importFile(catalog, group, path, matchKey_, session_.host().now());
     session_.host().showInformation(QStringLiteral("Импорт vCard завершён. ") + summary.text());
     return true;
 }

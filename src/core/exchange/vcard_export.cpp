@@ -13,18 +13,145 @@ namespace {
 
 constexpr int kFoldWidth = 75;
 
-// Payload lines without building a QStringList per card line twice.
-QStringList linesOf(const Tos& record)
+bool isValidUtf8(QByteArrayView bytes)
 {
-    QStringList lines = record.payload ? CardEditor::payloadLines(*record.payload) : QStringList();
-    while (lines.size() <= 85)
-        lines.append(QString());
-    return lines;
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const auto* end = p + bytes.size();
+    while (p < end) {
+        const unsigned char c = *p;
+        if (c < 0x80) {
+            ++p;
+            continue;
+        }
+        const int length = (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 0;
+        if (length == 0 || end - p < length || c == 0xC0 || c == 0xC1)
+            return false;
+        for (int i = 1; i < length; ++i) {
+            if ((p[i] & 0xC0) != 0x80)
+                return false;
+        }
+        p += length;
+    }
+    return true;
 }
 
-QByteArray typeParameter(const char* types)
+// The card's lines as views into its UTF-8 text, 86 at least (line 0 is
+// unused). A payload that is no clean UTF-8 is first made so the way a
+// conversion to text and back would, so every byte written is UTF-8.
+class CardLines
 {
-    return *types ? QByteArray(";TYPE=") + types : QByteArray();
+public:
+    explicit CardLines(const Tos& record)
+    {
+        if (record.payload) {
+            const QByteArray& payload = *record.payload;
+            if (isValidUtf8(payload) && !payload.startsWith("\xEF\xBB\xBF")) {
+                bytes_ = payload;
+            } else {
+                bytes_ = QString::fromUtf8(payload).toUtf8();
+            }
+        }
+        qsizetype start = 0;
+        const qsizetype size = bytes_.size();
+        const char* data = bytes_.constData();
+        for (qsizetype i = 0; i < size; ++i) {
+            const char c = data[i];
+            if (c != '\r' && c != '\n')
+                continue;
+            lines_.push_back(QByteArrayView(data + start, i - start));
+            if (c == '\r' && i + 1 < size && data[i + 1] == '\n')
+                ++i;
+            start = i + 1;
+        }
+        if (start < size)
+            lines_.push_back(QByteArrayView(data + start, size - start));
+        while (lines_.size() <= 85)
+            lines_.push_back(QByteArrayView());
+    }
+
+    QByteArrayView at(std::size_t k) const { return lines_[k]; }
+    std::size_t size() const { return lines_.size(); }
+
+private:
+    QByteArray bytes_;
+    std::vector<QByteArrayView> lines_;
+};
+
+// The escaped form of UTF-8 text: the escaped characters are all ASCII, so
+// the bytes are escaped as the characters would be.
+void appendEscaped(QByteArray& out, QByteArrayView text)
+{
+    const char* data = text.data();
+    const qsizetype size = text.size();
+    qsizetype plain = 0; // start of the run not yet copied
+    for (qsizetype i = 0; i < size; ++i) {
+        const char c = data[i];
+        if (c != '\\' && c != ',' && c != ';' && c != '\r' && c != '\n')
+            continue;
+        out.append(data + plain, i - plain);
+        if (c == '\r') {
+            if (i + 1 < size && data[i + 1] == '\n')
+                ++i;
+            out.append("\\n", 2);
+        } else if (c == '\n') {
+            out.append("\\n", 2);
+        } else {
+            out.append('\\');
+            out.append(c);
+        }
+        plain = i + 1;
+    }
+    out.append(data + plain, size - plain);
+}
+
+// The mapping table as export walks it: per group of rows its head
+// ("TEL;TYPE=work") and the card lines written through it.
+struct ExportGroup
+{
+    QByteArray head;
+    bool structured = false;
+    bool isName = false;
+    int minimumParts = 0;                        // N and ADR always carry all their components
+    std::vector<std::pair<int, int>> components; // component, card line
+    std::vector<int> lines;                      // whole values
+    bool date = false;
+};
+
+const std::vector<ExportGroup>& exportGroups()
+{
+    static const std::vector<ExportGroup> groups = [] {
+        std::vector<ExportGroup> made;
+        const auto& rows = VcardMapping::rows();
+        for (std::size_t i = 0; i < rows.size();) {
+            std::size_t end = i + 1;
+            while (end < rows.size() && qstrcmp(rows[end].property, rows[i].property) == 0 &&
+                   qstrcmp(rows[end].types, rows[i].types) == 0)
+                ++end;
+            ExportGroup group;
+            group.head = QByteArray(rows[i].property) +
+                         (*rows[i].types ? QByteArray(";TYPE=") + rows[i].types : QByteArray()) + ":";
+            group.structured = rows[i].component >= 0;
+            group.isName = qstrcmp(rows[i].property, "N") == 0;
+            group.minimumParts = group.isName ? 5 : qstrcmp(rows[i].property, "ADR") == 0 ? 7 : 0;
+            group.date = rows[i].value == VcardMapping::Value::Date;
+            for (std::size_t r = i; r < end; ++r) {
+                if (group.structured) {
+                    const int line = rows[r].lines[0];
+                    if (VcardMapping::exportRow(line) == &rows[r])
+                        group.components.push_back({rows[r].component, line});
+                } else {
+                    for (const int line : rows[r].lines) {
+                        if (line != 0 && VcardMapping::exportRow(line) == &rows[r])
+                            group.lines.push_back(line);
+                    }
+                }
+            }
+            made.push_back(std::move(group));
+            i = end;
+        }
+        return made;
+    }();
+    return groups;
 }
 
 QByteArray photoLine(const QByteArray& bytes, const QString& suffix, VcardExport::Version version)
@@ -102,125 +229,170 @@ void VcardExport::appendFolded(QByteArray& out, const QByteArray& line)
 
 QByteArray VcardExport::card(const Catalog& catalog, int recordIndex, Version version)
 {
-    const Tos& record = catalog.table()[recordIndex];
-    const QStringList lines = linesOf(record);
-    auto field = [&](int k) -> const QString& {
-        return lines.at(k);
-    };
-    const bool v4 = version == Version::V4;
-
     QByteArray out;
     out.reserve(2048);
-    auto put = [&](const QByteArray& line) {
+    QByteArray scratch;
+    appendCard(out, scratch, catalog, recordIndex, version);
+    return out;
+}
+
+void VcardExport::appendCard(QByteArray& out, QByteArray& line, const Catalog& catalog, int recordIndex,
+                             Version version)
+{
+    const Tos& record = catalog.table()[recordIndex];
+    const CardLines lines(record);
+    const bool v4 = version == Version::V4;
+
+    // Each content line is made in line, then folded into out.
+    auto start = [&](QByteArrayView head) {
+        line.truncate(0);
+        line.append(head);
+    };
+    auto put = [&] {
         appendFolded(out, line);
     };
-    put("BEGIN:VCARD");
-    put(v4 ? "VERSION:4.0" : "VERSION:3.0");
-    QString formatted = QString(record.name).replace(QLatin1String("\r\n"), QLatin1String(" ")).simplified();
-    put("FN:" + escape(formatted).toUtf8());
+    start("BEGIN:VCARD");
+    put();
+    start(v4 ? "VERSION:4.0" : "VERSION:3.0");
+    put();
+    const QString formatted = QString(record.name).replace(QLatin1String("\r\n"), QLatin1String(" ")).simplified();
+    start("FN:");
+    line.append(escape(formatted).toUtf8());
+    put();
 
     // The mapped lines, each through the row that exports it.
-    const auto& rows = VcardMapping::rows();
-    for (std::size_t i = 0; i < rows.size();) {
-        std::size_t end = i + 1;
-        while (end < rows.size() && qstrcmp(rows[end].property, rows[i].property) == 0 &&
-               qstrcmp(rows[end].types, rows[i].types) == 0)
-            ++end;
-        const QByteArray head = QByteArray(rows[i].property) + typeParameter(rows[i].types);
-        if (rows[i].component >= 0) {
-            QStringList parts;
+    for (const ExportGroup& group : exportGroups()) {
+        if (group.structured) {
             bool any = false;
-            for (std::size_t r = i; r < end; ++r) {
-                const int line = rows[r].lines[0];
-                if (VcardMapping::exportRow(line) != &rows[r])
-                    continue;
-                const int c = rows[r].component;
-                while (parts.size() <= c)
-                    parts.append(QString());
-                parts[c] = escape(field(line));
-                any = any || !field(line).isEmpty();
+            int parts = group.minimumParts;
+            for (const auto& [component, k] : group.components) {
+                parts = std::max(parts, component + 1);
+                any = any || !lines.at(std::size_t(k)).isEmpty();
             }
-            const bool isName = qstrcmp(rows[i].property, "N") == 0;
-            if (isName)
-                while (parts.size() < 5)
-                    parts.append(QString());
-            if (rows[i].property == QByteArrayView("ADR"))
-                while (parts.size() < 7)
-                    parts.append(QString());
             // 3.0 requires N on every card.
-            if (any || (isName && !v4))
-                put(head + ":" + parts.join(QLatin1Char(';')).toUtf8());
-        } else {
-            for (const int line : rows[i].lines) {
-                if (line == 0 || VcardMapping::exportRow(line) != &rows[i] || field(line).isEmpty())
-                    continue;
-                QString value = field(line);
-                if (rows[i].value == VcardMapping::Value::Date) {
-                    value = VcardMapping::vcardDate(value, v4);
-                    if (value.isEmpty())
-                        continue; // not a date: written below as an X-CORVANE line
-                    put(head + ":" + value.toUtf8());
-                    continue;
+            if (!any && !(group.isName && !v4))
+                continue;
+            start(group.head);
+            for (int c = 0; c < parts; ++c) {
+                if (c > 0)
+                    line.append(';');
+                for (const auto& [component, k] : group.components) {
+                    if (component == c) {
+                        appendEscaped(line, lines.at(std::size_t(k)));
+                        break;
+                    }
                 }
-                put(head + ":" + escape(value).toUtf8());
             }
+            put();
+            continue;
         }
-        i = end;
+        for (const int k : group.lines) {
+            const QByteArrayView value = lines.at(std::size_t(k));
+            if (value.isEmpty())
+                continue;
+            if (group.date) {
+                const QByteArray date = VcardMapping::vcardDate(value, v4);
+                if (date.isEmpty())
+                    continue; // not a date: written below as an X-CORVANE line
+                start(group.head);
+                line.append(date);
+                put();
+                continue;
+            }
+            start(group.head);
+            appendEscaped(line, value);
+            put();
+        }
     }
 
     // Lines without a row of their own, and a birth date that is no date.
     for (int k = 1; k <= 85; ++k) {
-        if (field(k).isEmpty() || k == VcardMapping::kNoteField)
+        const QByteArrayView value = lines.at(std::size_t(k));
+        if (value.isEmpty() || k == VcardMapping::kNoteField)
             continue;
         const VcardMapping::Row* row = VcardMapping::exportRow(k);
         const bool undated =
-            row && row->value == VcardMapping::Value::Date && VcardMapping::vcardDate(field(k), v4).isEmpty();
-        if (!row || undated)
-            put(VcardMapping::genericProperty(k) + ":" + escape(field(k)).toUtf8());
+            row && row->value == VcardMapping::Value::Date && VcardMapping::vcardDate(value, v4).isEmpty();
+        if (!row || undated) {
+            start("X-CORVANE-F");
+            line.append(QByteArray::number(k));
+            line.append(':');
+            appendEscaped(line, value);
+            put();
+        }
     }
-    if (!field(VcardMapping::kNoteField).isEmpty())
-        put(QByteArray("NOTE;") + VcardMapping::kNoteFieldParameter + "=" +
-            QByteArray::number(VcardMapping::kNoteField) + ":" + escape(field(VcardMapping::kNoteField)).toUtf8());
+    if (const QByteArrayView note = lines.at(VcardMapping::kNoteField); !note.isEmpty()) {
+        start("NOTE;");
+        line.append(VcardMapping::kNoteFieldParameter);
+        line.append('=');
+        line.append(QByteArray::number(VcardMapping::kNoteField));
+        line.append(':');
+        appendEscaped(line, note);
+        put();
+    }
 
-    QStringList note;
-    QStringList kept;
-    for (qsizetype i = 86; i < lines.size(); ++i) {
-        const QString& line = lines.at(i);
-        if (line.startsWith(VcardMapping::kKeptPrefix) &&
-            isWritableKeptLine(line.mid(VcardMapping::kKeptPrefix.size())))
-            kept.append(line.mid(VcardMapping::kKeptPrefix.size()));
+    const QByteArray keptPrefix = VcardMapping::kKeptPrefix.toUtf8();
+    std::vector<QByteArrayView> kept;
+    bool noted = false;
+    for (std::size_t i = 86; i < lines.size(); ++i) {
+        const QByteArrayView text = lines.at(i);
+        if (text.startsWith(keptPrefix) && isWritableKeptLine(QString::fromUtf8(text.sliced(keptPrefix.size())))) {
+            kept.push_back(text.sliced(keptPrefix.size()));
+            continue;
+        }
+        // The additional text is one NOTE, its lines joined by escaped breaks.
+        if (!noted)
+            start("NOTE:");
         else
-            note.append(line);
+            line.append("\\n", 2);
+        noted = true;
+        appendEscaped(line, text);
     }
-    if (!note.isEmpty())
-        put("NOTE:" + escape(note.join(QLatin1Char('\n'))).toUtf8());
+    if (noted)
+        put();
 
     // The first picture of the client is its photo.
     for (int i = record.next; i > 0; i = catalog.table()[i].next) {
         const Tos& attachment = catalog.table()[i];
         if (attachment.kind == kind::Image && attachment.payload && !attachment.payload->isEmpty()) {
-            put(photoLine(*attachment.payload, attachment.text, version));
+            appendFolded(out, photoLine(*attachment.payload, attachment.text, version));
             break;
         }
     }
-    for (const QString& line : kept)
-        put(line.toUtf8());
-    put("END:VCARD");
-    return out;
+    for (const QByteArrayView text : kept) {
+        start(text);
+        put();
+    }
+    start("END:VCARD");
+    put();
 }
 
 QByteArray VcardExport::cards(const Catalog& catalog, const std::vector<const TreeNode*>& branches, Version version,
                               int* count)
 {
     QByteArray out;
+    QByteArray line;
     int written = 0;
+    // A card's vCard is a little larger than its payload: room for all of
+    // them at once spares copying hundreds of megabytes while growing.
+    qsizetype expected = 0;
+    for (const TreeNode* branch : branches) {
+        const TreeNode* stop = CatalogTree::nextAfterBranch(branch);
+        for (const TreeNode* n = branch; n && n != stop; n = CatalogTree::nextInOrder(n)) {
+            const int index = n->data();
+            if (catalog.table().isValidIndex(index) && catalog.table()[index].kind == kind::Client &&
+                catalog.table()[index].payload)
+                expected += catalog.table()[index].payload->size() * 3 / 2 + 256;
+        }
+    }
+    out.reserve(expected);
     for (const TreeNode* branch : branches) {
         const TreeNode* stop = CatalogTree::nextAfterBranch(branch);
         for (const TreeNode* n = branch; n && n != stop; n = CatalogTree::nextInOrder(n)) {
             const int index = n->data();
             if (!catalog.table().isValidIndex(index) || catalog.table()[index].kind != kind::Client)
                 continue;
-            out.append(card(catalog, index, version));
+            appendCard(out, line, catalog, index, version);
             ++written;
         }
     }

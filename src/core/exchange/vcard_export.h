@@ -35,6 +35,11 @@ public:
     static void appendFolded(QByteArray& out, const QByteArray& line);
     // A text value with "\", ",", ";" and line breaks escaped.
     static QString escape(const QString& text);
+
+private:
+    // The card written onto the end of out; line is room for one content
+    // line, kept from card to card.
+    static void appendCard(QByteArray& out, QByteArray& line, const Catalog& catalog, int record, Version version);
 };
 
 } // namespace corvane

@@ -1,7 +1,11 @@
 #include "vcard_import.h"
 
 #include "catalog/catalog.h"
+#include "platform/error.h"
 #include "vcard_mapping.h"
+
+#include <QFile>
+#include <QHash>
 
 namespace corvane {
 
@@ -10,16 +14,65 @@ namespace {
 QString oneLine(QString text)
 {
     // A card field never holds a line break.
-    return text.replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\r'), QLatin1Char(' '));
+    for (const QChar c : std::as_const(text)) {
+        if (c == QLatin1Char('\n') || c == QLatin1Char('\r'))
+            return text.replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\r'), QLatin1Char(' '));
+    }
+    return text;
 }
 
-bool typesSelect(const char* rowTypes, const VcardProperty& property)
+// The unescaped value; the value itself, shared, when it holds no escape.
+QString unescaped(const QString& value)
 {
-    const QString wanted = QString::fromLatin1(rowTypes);
-    if (wanted.isEmpty())
-        return true;
-    const QStringList types = wanted.split(QLatin1Char(','));
-    for (const QString& type : types) {
+    return value.contains(QLatin1Char('\\')) ? VcardReader::unescape(value) : value;
+}
+
+// The mapping table cut into groups: the rows of one property and one set
+// of TYPE values, in table order.
+struct RowGroup
+{
+    QByteArray property;
+    QStringList types;
+    std::size_t begin;
+    std::size_t end;
+};
+
+const std::vector<RowGroup>& rowGroups()
+{
+    static const std::vector<RowGroup> groups = [] {
+        std::vector<RowGroup> made;
+        const auto& rows = VcardMapping::rows();
+        for (std::size_t i = 0; i < rows.size();) {
+            std::size_t end = i + 1;
+            while (end < rows.size() && qstrcmp(rows[end].property, rows[i].property) == 0 &&
+                   qstrcmp(rows[end].types, rows[i].types) == 0)
+                ++end;
+            const QString types = QString::fromLatin1(rows[i].types);
+            made.push_back({QByteArray(rows[i].property),
+                            types.isEmpty() ? QStringList() : types.split(QLatin1Char(',')), i, end});
+            i = end;
+        }
+        return made;
+    }();
+    return groups;
+}
+
+// The groups of each property name, in table order: one lookup per
+// property instead of a walk through the whole table.
+const QHash<QByteArray, std::vector<const RowGroup*>>& groupsByName()
+{
+    static const auto byName = [] {
+        QHash<QByteArray, std::vector<const RowGroup*>> made;
+        for (const RowGroup& group : rowGroups())
+            made[group.property].push_back(&group);
+        return made;
+    }();
+    return byName;
+}
+
+bool typesSelect(const QStringList& wanted, const VcardProperty& property)
+{
+    for (const QString& type : wanted) {
         if (!property.hasType(type))
             return false;
     }
@@ -71,19 +124,18 @@ bool readPhoto(const VcardProperty& property, IncomingClient& client)
 bool map(const VcardProperty& property, IncomingClient& client)
 {
     const auto& rows = VcardMapping::rows();
-    for (std::size_t i = 0; i < rows.size();) {
-        // A group: the rows of one property and one set of TYPE values.
-        std::size_t end = i + 1;
-        while (end < rows.size() && qstrcmp(rows[end].property, rows[i].property) == 0 &&
-               qstrcmp(rows[end].types, rows[i].types) == 0)
-            ++end;
-        if (property.name != rows[i].property || !typesSelect(rows[i].types, property)) {
-            i = end;
+    const auto named = groupsByName().constFind(property.name);
+    if (named == groupsByName().constEnd())
+        return false;
+    for (const RowGroup* found : *named) {
+        const RowGroup& group = *found;
+        if (!typesSelect(group.types, property))
             continue;
-        }
+        const std::size_t i = group.begin;
+        const std::size_t end = group.end;
         if (rows[i].component < 0) {
             const VcardMapping::Row& row = rows[i];
-            QString value = oneLine(VcardReader::unescape(property.value));
+            QString value = oneLine(unescaped(property.value));
             if (row.value == VcardMapping::Value::Date) {
                 value = VcardMapping::cardDate(value.trimmed());
                 if (value.isEmpty())
@@ -136,7 +188,6 @@ bool map(const VcardProperty& property, IncomingClient& client)
                 return true;
             }
         }
-        i = end;
     }
     return false;
 }
@@ -176,7 +227,7 @@ IncomingClient VcardImport::toClient(const VcardCard& card)
         } else if (const int line = VcardMapping::genericLine(name)) {
             taken = client.fields[std::size_t(line)].isEmpty();
             if (taken)
-                client.fields[std::size_t(line)] = oneLine(VcardReader::unescape(property.value));
+                client.fields[std::size_t(line)] = oneLine(unescaped(property.value));
         } else if (name == "PRODID") {
             // Who wrote the file is no part of the client.
         } else {
@@ -196,19 +247,65 @@ IncomingClient VcardImport::toClient(const VcardCard& card)
 }
 
 ClientIntake::Summary VcardImport::importFile(Catalog& catalog, TreeNode* group, const QString& path,
-                                              ClientIntake::MatchKey key, const QDateTime& now)
+                                              ClientIntake::MatchKey key, const QDateTime& now, int* cards)
 {
-    return importCards(catalog, group, VcardReader::readFile(path), key, now);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw Error(QStringLiteral("Не удалось прочитать файл %1: %2").arg(path, file.errorString()));
+    try {
+        return importBytes(catalog, group, file.readAll(), key, now, cards);
+    } catch (const Error& error) {
+        throw error.withContext(path);
+    }
+}
+
+ClientIntake::Summary VcardImport::importBytes(Catalog& catalog, TreeNode* group, const QByteArray& bytes,
+                                               ClientIntake::MatchKey key, const QDateTime& now, int* cards)
+{
+    // Every card becomes a client before the catalog is touched: a broken
+    // card further on throws while nothing has changed yet.
+    if (key != ClientIntake::MatchKey::None) {
+        std::vector<IncomingClient> clients;
+        VcardReader::forEachCard(bytes, [&](VcardCard& card) { clients.push_back(toClient(card)); });
+        if (cards)
+            *cards = int(clients.size());
+        return takeClients(catalog, group, clients, key, now);
+    }
+    // Without matching each card goes straight to its record's form, which
+    // holds a large file's clients in a fraction of the memory.
+    ClientIntake intake(catalog, group, key, now);
+    std::vector<ClientIntake::Prepared> prepared;
+    int number = 0;
+    VcardReader::forEachCard(bytes,
+                             [&](VcardCard& card) { prepared.push_back(intake.prepareNew(toClient(card), ++number)); });
+    if (cards)
+        *cards = number;
+    catalog.tree().beginUpdate();
+    for (ClientIntake::Prepared& client : prepared)
+        intake.takeNew(std::move(client));
+    catalog.tree().endUpdate();
+    intake.finish();
+    return intake.summary();
 }
 
 ClientIntake::Summary VcardImport::importCards(Catalog& catalog, TreeNode* group, const std::vector<VcardCard>& cards,
                                                ClientIntake::MatchKey key, const QDateTime& now)
 {
+    std::vector<IncomingClient> clients;
+    clients.reserve(cards.size());
+    for (const VcardCard& card : cards)
+        clients.push_back(toClient(card));
+    return takeClients(catalog, group, clients, key, now);
+}
+
+ClientIntake::Summary VcardImport::takeClients(Catalog& catalog, TreeNode* group, std::vector<IncomingClient>& clients,
+                                               ClientIntake::MatchKey key, const QDateTime& now)
+{
     ClientIntake intake(catalog, group, key, now);
     catalog.tree().beginUpdate();
     int number = 0;
-    for (const VcardCard& card : cards)
-        intake.take(toClient(card), ++number);
+    for (IncomingClient& client : clients)
+        intake.take(std::move(client), ++number);
     catalog.tree().endUpdate();
     intake.finish();
     return intake.summary();

@@ -27,9 +27,17 @@ public:
 
     // Reads path and takes its cards into group. Throws Error (nothing
     // changed) when the file cannot be read or holds an invalid card.
+    // cards, when given, receives the number of cards in the file.
     static ClientIntake::Summary importFile(Catalog& catalog, TreeNode* group, const QString& path,
-                                            ClientIntake::MatchKey key, const QDateTime& now);
+                                            ClientIntake::MatchKey key, const QDateTime& now, int* cards = nullptr);
+    // The same for the bytes of a vCard file, read card by card.
+    static ClientIntake::Summary importBytes(Catalog& catalog, TreeNode* group, const QByteArray& bytes,
+                                             ClientIntake::MatchKey key, const QDateTime& now, int* cards = nullptr);
     static ClientIntake::Summary importCards(Catalog& catalog, TreeNode* group, const std::vector<VcardCard>& cards,
+                                             ClientIntake::MatchKey key, const QDateTime& now);
+
+private:
+    static ClientIntake::Summary takeClients(Catalog& catalog, TreeNode* group, std::vector<IncomingClient>& clients,
                                              ClientIntake::MatchKey key, const QDateTime& now);
 };
 

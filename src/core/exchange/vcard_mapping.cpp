@@ -86,7 +86,7 @@ int VcardMapping::genericLine(const QByteArray& property)
     if (!property.startsWith("X-CORVANE-F"))
         return 0;
     bool ok = false;
-    const int line = property.mid(11).toInt(&ok);
+    const int line = QByteArrayView(property).sliced(11).toInt(&ok);
     return ok && line >= 1 && line <= 85 ? line : 0;
 }
 
@@ -109,6 +109,42 @@ QString VcardMapping::vcardDate(const QString& field, bool basicFormat)
     if (!date.isValid() || date.toString(QStringLiteral("dd.MM.yyyy")) != field)
         return {};
     return date.toString(basicFormat ? QStringLiteral("yyyyMMdd") : QStringLiteral("yyyy-MM-dd"));
+}
+
+QByteArray VcardMapping::vcardDate(QByteArrayView field, bool basicFormat)
+{
+    // Export asks this of every card: the card's form is read by hand, and
+    // only what it cannot settle goes through the text form.
+    auto digit = [&](qsizetype i) {
+        return field[i] >= '0' && field[i] <= '9';
+    };
+    if (field.size() != 10 || field[2] != '.' || field[5] != '.')
+        return {};
+    for (const qsizetype i : {0, 1, 3, 4, 6, 7, 8, 9}) {
+        if (!digit(i))
+            return {};
+    }
+    auto number = [&](qsizetype at, qsizetype length) {
+        int value = 0;
+        for (qsizetype i = at; i < at + length; ++i)
+            value = value * 10 + (field[i] - '0');
+        return value;
+    };
+    const int year = number(6, 4);
+    if (year < 1000)
+        return vcardDate(QString(QString::fromLatin1(field)), basicFormat).toLatin1();
+    if (!QDate(year, number(3, 2), number(0, 2)).isValid())
+        return {};
+    QByteArray out;
+    out.reserve(10);
+    out.append(field.sliced(6, 4));
+    if (!basicFormat)
+        out.append('-');
+    out.append(field.sliced(3, 2));
+    if (!basicFormat)
+        out.append('-');
+    out.append(field.sliced(0, 2));
+    return out;
 }
 
 } // namespace corvane

@@ -53,6 +53,8 @@ public:
     // The card's date as 1980-03-15 (3.0) or 19800315 (4.0); empty when the
     // field holds no valid date.
     static QString vcardDate(const QString& field, bool basicFormat);
+    // The same for the field's UTF-8 bytes.
+    static QByteArray vcardDate(QByteArrayView field, bool basicFormat);
 };
 
 } // namespace corvane

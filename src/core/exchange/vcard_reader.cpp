@@ -5,6 +5,11 @@
 
 #include <QFile>
 #include <QStringDecoder>
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string>
 
 namespace corvane {
 
@@ -17,6 +22,16 @@ bool isValidUtf8(const QByteArray& bytes)
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData());
     const auto* end = p + bytes.size();
     while (p < end) {
+        // Long runs of ASCII are passed eight bytes at a time.
+        while (end - p >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, p, 8);
+            if (word & 0x8080808080808080ull)
+                break;
+            p += 8;
+        }
+        if (p >= end)
+            break;
         const unsigned char c = *p;
         if (c < 0x80) {
             ++p;
@@ -40,19 +55,36 @@ bool isValidUtf8(const QByteArray& bytes)
 }
 
 // A line joined from its folded pieces, with the number of its first line.
+// An unfolded line is a view into the file's bytes; only a folded one is
+// copied together.
 struct LogicalLine
 {
     int line = 0;
-    QByteArray text;
+    QByteArrayView text;
+    QByteArray joined;
     bool quotedPrintable = false;
+
+    void append(QByteArrayView piece)
+    {
+        if (joined.isEmpty())
+            joined = text.toByteArray();
+        joined.append(piece);
+        text = joined;
+    }
+    void chop()
+    {
+        text.chop(1);
+        if (!joined.isEmpty())
+            joined.chop(1);
+    }
 };
 
 // Where the name and parameters end: the first colon outside double quotes.
-qsizetype valueColon(const QByteArray& text)
+qsizetype valueColon(QByteArrayView text)
 {
     bool quoted = false;
     for (qsizetype i = 0; i < text.size(); ++i) {
-        const char c = text.at(i);
+        const char c = text[i];
         if (c == '"')
             quoted = !quoted;
         else if (c == ':' && !quoted)
@@ -61,51 +93,188 @@ qsizetype valueColon(const QByteArray& text)
     return -1;
 }
 
-bool headSaysQuotedPrintable(const QByteArray& text)
+char asciiUpper(char c)
+{
+    return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
+}
+
+char asciiLower(char c)
+{
+    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+}
+
+bool isAscii(QByteArrayView text)
+{
+    for (const char c : text) {
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+// ASCII letters compared without case; word is upper case.
+bool equalsWord(QByteArrayView text, QByteArrayView word)
+{
+    if (text.size() != word.size())
+        return false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (asciiUpper(text[i]) != word[i])
+            return false;
+    }
+    return true;
+}
+
+bool containsWord(QByteArrayView text, QByteArrayView word)
+{
+    for (qsizetype at = 0; at + word.size() <= text.size(); ++at) {
+        if (equalsWord(text.sliced(at, word.size()), word))
+            return true;
+    }
+    return false;
+}
+
+bool headSaysQuotedPrintable(QByteArrayView text)
 {
     const qsizetype colon = valueColon(text);
-    const QByteArray head = (colon < 0 ? text : text.left(colon)).toUpper();
-    return head.contains("QUOTED-PRINTABLE");
+    return containsWord(colon < 0 ? text : text.first(colon), "QUOTED-PRINTABLE");
 }
 
-std::vector<LogicalLine> logicalLines(const QByteArray& data)
+// The logical lines of a file one after another. A line is complete only
+// when the next one begins, since any later piece may still continue it.
+class LogicalLines
 {
-    std::vector<LogicalLine> lines;
-    lines.reserve(std::size_t(data.size() / 40 + 1));
-    qsizetype pos = 0;
-    int number = 0;
-    bool softBreak = false; // the previous quoted-printable piece ended with "="
-    while (pos < data.size()) {
-        qsizetype end = pos;
-        while (end < data.size() && data.at(end) != '\r' && data.at(end) != '\n')
-            ++end;
-        const QByteArray piece = data.mid(pos, end - pos);
-        ++number;
-        if (end < data.size())
-            end += (data.at(end) == '\r' && end + 1 < data.size() && data.at(end + 1) == '\n') ? 2 : 1;
-        pos = end;
+public:
+    explicit LogicalLines(QByteArrayView data) : data_(data) {}
 
-        if (softBreak && !lines.empty()) {
-            lines.back().text.append(piece);
-        } else if (!piece.isEmpty() && (piece.at(0) == ' ' || piece.at(0) == '\t') && !lines.empty()) {
-            lines.back().text.append(piece.mid(1));
-        } else if (piece.trimmed().isEmpty()) {
-            softBreak = false;
-            continue;
-        } else {
-            LogicalLine line;
-            line.line = number;
-            line.text = piece;
-            line.quotedPrintable = headSaysQuotedPrintable(piece);
-            lines.push_back(std::move(line));
+    // The next line, valid until the following call; nullptr at the end.
+    const LogicalLine* next()
+    {
+        for (;;) {
+            if (pos_ >= data_.size()) {
+                if (!open_)
+                    return nullptr;
+                open_ = false;
+                done_ = std::move(current_);
+                return &done_;
+            }
+            const QByteArrayView piece = nextPiece();
+            if (softBreak_ && open_) {
+                current_.append(piece);
+            } else if (!piece.isEmpty() && (piece[0] == ' ' || piece[0] == '\t') && open_) {
+                current_.append(piece.sliced(1));
+            } else if (piece.trimmed().isEmpty()) {
+                softBreak_ = false;
+                continue;
+            } else {
+                const bool ready = open_;
+                if (ready)
+                    std::swap(done_, current_);
+                current_.line = number_;
+                current_.text = piece;
+                current_.joined.clear();
+                current_.quotedPrintable = headSaysQuotedPrintable(piece);
+                open_ = true;
+                checkSoftBreak();
+                if (ready)
+                    return &done_;
+                continue;
+            }
+            checkSoftBreak();
         }
-        LogicalLine& current = lines.back();
-        softBreak = current.quotedPrintable && current.text.endsWith('=');
-        if (softBreak)
-            current.text.chop(1);
     }
-    return lines;
-}
+
+private:
+    QByteArrayView nextPiece()
+    {
+        const char* begin = data_.data() + pos_;
+        const std::size_t rest = std::size_t(data_.size() - pos_);
+        const auto* cr = static_cast<const char*>(std::memchr(begin, '\r', rest));
+        const auto* lf = static_cast<const char*>(std::memchr(begin, '\n', cr ? std::size_t(cr - begin) : rest));
+        const qsizetype end = pos_ + ((lf ? lf : cr ? cr : begin + rest) - begin);
+        const QByteArrayView piece = data_.sliced(pos_, end - pos_);
+        ++number_;
+        pos_ = end;
+        if (end < data_.size())
+            pos_ += (data_[end] == '\r' && end + 1 < data_.size() && data_[end + 1] == '\n') ? 2 : 1;
+        return piece;
+    }
+
+    void checkSoftBreak()
+    {
+        // A quoted-printable line ending in "=" goes on in the next piece.
+        softBreak_ = current_.quotedPrintable && current_.text.endsWith('=');
+        if (softBreak_)
+            current_.chop();
+    }
+
+    QByteArrayView data_;
+    qsizetype pos_ = 0;
+    int number_ = 0;
+    bool softBreak_ = false;
+    bool open_ = false;
+    LogicalLine current_;
+    LogicalLine done_;
+};
+
+// Names, parameter names and TYPE words repeat on every card: each is
+// made once and shared, remembered by its bytes as the file writes them.
+class Words
+{
+public:
+    // The property or parameter name in upper case.
+    QByteArray upper(QByteArrayView word)
+    {
+        return remembered(upper_, word, [](QByteArrayView raw) {
+            if (!isAscii(raw))
+                return raw.toByteArray().toUpper();
+            QByteArray made(raw.size(), Qt::Uninitialized);
+            for (qsizetype i = 0; i < raw.size(); ++i)
+                made[i] = asciiUpper(raw[i]);
+            return made;
+        });
+    }
+    // A TYPE value in lower case.
+    QString lower(QByteArrayView word)
+    {
+        return remembered(lower_, word, [](QByteArrayView raw) {
+            if (!isAscii(raw))
+                return QString::fromUtf8(raw).toLower();
+            QString made(raw.size(), Qt::Uninitialized);
+            for (qsizetype i = 0; i < raw.size(); ++i)
+                made[i] = QLatin1Char(asciiLower(raw[i]));
+            return made;
+        });
+    }
+
+private:
+    template <typename T> struct Slot
+    {
+        std::string raw;
+        T made;
+        bool used = false;
+    };
+    // A slot per hash: a name that meets another in its slot is made again,
+    // never wrong, and a file of odd names costs no memory.
+    template <typename T> using Slots = std::array<Slot<T>, 256>;
+
+    template <typename T, typename Make> static T remembered(Slots<T>& table, QByteArrayView raw, Make make)
+    {
+        std::uint32_t hash = 2166136261u;
+        for (const char c : raw)
+            hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+        Slot<T>& slot = table[(hash ^ (hash >> 8)) & 255];
+        if (slot.used && slot.raw.size() == std::size_t(raw.size()) &&
+            std::memcmp(slot.raw.data(), raw.data(), slot.raw.size()) == 0)
+            return slot.made;
+        slot.raw.assign(raw.data(), std::size_t(raw.size()));
+        slot.made = make(raw);
+        slot.used = true;
+        return slot.made;
+    }
+
+    Slots<QByteArray> upper_;
+    Slots<QString> lower_;
+};
 
 int hexDigit(char c)
 {
@@ -134,88 +303,96 @@ QByteArray decodeQuotedPrintable(QByteArrayView text)
     return out;
 }
 
-QByteArray unquote(QByteArray text)
+QByteArrayView unquote(QByteArrayView text)
 {
     if (text.size() >= 2 && text.startsWith('"') && text.endsWith('"'))
-        return text.mid(1, text.size() - 2);
+        return text.sliced(1, text.size() - 2);
     return text;
 }
 
-// Splits at the separator outside double quotes.
-QList<QByteArray> splitOutsideQuotes(const QByteArray& text, char separator)
+// Calls part with each piece between the separators outside double quotes.
+template <typename Part> void splitOutsideQuotes(QByteArrayView text, char separator, Part part)
 {
-    QList<QByteArray> parts;
     bool quoted = false;
     qsizetype start = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
-        const char c = text.at(i);
+        const char c = text[i];
         if (c == '"')
             quoted = !quoted;
         else if (c == separator && !quoted) {
-            parts.append(text.mid(start, i - start));
+            part(text.sliced(start, i - start));
             start = i + 1;
         }
     }
-    parts.append(text.mid(start));
-    return parts;
+    part(text.sliced(start));
 }
 
-QString decodeText(const QByteArray& bytes, const QString& charset, Charset fileCharset, int line)
+QString decodeText(QByteArrayView bytes, const QString& charset, Charset fileCharset, int line)
 {
     if (charset.isEmpty())
-        return fileCharset == Charset::Utf8 ? QString::fromUtf8(bytes) : codepage::fromWindows1251(bytes);
+        return fileCharset == Charset::Utf8 ? QString::fromUtf8(bytes) : codepage::fromWindows1251(bytes.toByteArray());
     const QString name = charset.toLower();
     if (name == QLatin1String("utf-8") || name == QLatin1String("utf8"))
         return QString::fromUtf8(bytes);
     if (name == QLatin1String("windows-1251") || name == QLatin1String("cp1251"))
-        return codepage::fromWindows1251(bytes);
+        return codepage::fromWindows1251(bytes.toByteArray());
     QStringDecoder decoder(name.toLatin1().constData());
     if (!decoder.isValid())
         fail(line, QStringLiteral("неизвестная кодировка %1").arg(charset));
     return decoder.decode(bytes);
 }
 
-VcardProperty parseProperty(const LogicalLine& logical, Charset fileCharset)
+VcardProperty parseProperty(const LogicalLine& logical, Charset fileCharset, Words& words)
 {
     const qsizetype colon = valueColon(logical.text);
     if (colon <= 0)
         fail(logical.line, QStringLiteral("строка не является свойством vCard (нет двоеточия)"));
     VcardProperty property;
     property.line = logical.line;
-    const QList<QByteArray> head = splitOutsideQuotes(logical.text.left(colon), ';');
-    QByteArray name = head.first().trimmed().toUpper();
-    if (const qsizetype dot = name.lastIndexOf('.'); dot >= 0)
-        name = name.mid(dot + 1);
-    if (name.isEmpty())
-        fail(logical.line, QStringLiteral("у свойства нет имени"));
-    property.name = name;
+    const QByteArrayView head = logical.text.first(colon);
 
     QString encoding;
     QString charset;
-    for (qsizetype i = 1; i < head.size(); ++i) {
-        const QByteArray& parameter = head.at(i);
+    bool first = true;
+    splitOutsideQuotes(head, ';', [&](QByteArrayView parameter) {
+        if (first) {
+            first = false;
+            QByteArrayView name = parameter.trimmed();
+            // A group prefix ("item1.TEL") is dropped.
+            for (qsizetype dot = name.size() - 1; dot >= 0; --dot) {
+                if (name[dot] == '.') {
+                    name = name.sliced(dot + 1);
+                    break;
+                }
+            }
+            if (name.isEmpty())
+                fail(logical.line, QStringLiteral("у свойства нет имени"));
+            property.name = words.upper(name);
+            return;
+        }
         if (parameter.trimmed().isEmpty())
-            continue;
+            return;
         const qsizetype equals = parameter.indexOf('=');
         QByteArray key;
-        QByteArray value;
+        QByteArrayView value;
         if (equals < 0) {
             // vCard 2.1 writes bare words: TEL;CELL, NOTE;QUOTED-PRINTABLE.
             value = parameter.trimmed();
-            const QByteArray upper = value.toUpper();
-            key =
-                (upper == "QUOTED-PRINTABLE" || upper == "BASE64" || upper == "B" || upper == "8BIT" || upper == "7BIT")
-                    ? QByteArray("ENCODING")
-                    : QByteArray("TYPE");
+            key = (equalsWord(value, "QUOTED-PRINTABLE") || equalsWord(value, "BASE64") || equalsWord(value, "B") ||
+                   equalsWord(value, "8BIT") || equalsWord(value, "7BIT"))
+                      ? QByteArray("ENCODING")
+                      : QByteArray("TYPE");
         } else {
-            key = parameter.left(equals).trimmed().toUpper();
-            value = parameter.mid(equals + 1).trimmed();
+            key = words.upper(parameter.first(equals).trimmed());
+            value = parameter.sliced(equals + 1).trimmed();
         }
         if (key == "TYPE") {
-            for (const QByteArray& type : splitOutsideQuotes(value, ','))
-                for (const QByteArray& word : splitOutsideQuotes(unquote(type), ','))
+            splitOutsideQuotes(value, ',', [&](QByteArrayView type) {
+                splitOutsideQuotes(unquote(type), ',', [&](QByteArrayView word) {
                     if (!word.trimmed().isEmpty())
-                        property.types.append(QString::fromUtf8(word.trimmed()).toLower());
+                        property.types.append(words.lower(word.trimmed()));
+                });
+            });
         } else if (key == "ENCODING") {
             encoding = QString::fromUtf8(unquote(value)).toUpper();
         } else if (key == "CHARSET") {
@@ -223,11 +400,11 @@ VcardProperty parseProperty(const LogicalLine& logical, Charset fileCharset)
         } else {
             property.parameters.append({key, QString::fromUtf8(unquote(value))});
         }
-    }
+    });
 
-    const QByteArray raw = logical.text.mid(colon + 1);
+    const QByteArrayView raw = logical.text.sliced(colon + 1);
     if (encoding == QLatin1String("B") || encoding == QLatin1String("BASE64")) {
-        QByteArray compact = raw;
+        QByteArray compact = raw.toByteArray();
         compact.replace(' ', QByteArray()).replace('\t', QByteArray());
         auto decoded = QByteArray::fromBase64Encoding(compact, QByteArray::AbortOnBase64DecodingErrors);
         if (!decoded)
@@ -276,6 +453,13 @@ QString VcardProperty::contentLine() const
 
 std::vector<VcardCard> VcardReader::read(const QByteArray& input)
 {
+    std::vector<VcardCard> cards;
+    forEachCard(input, [&](VcardCard& card) { cards.push_back(std::move(card)); });
+    return cards;
+}
+
+void VcardReader::forEachCard(const QByteArray& input, const std::function<void(VcardCard&)>& take)
+{
     QByteArray data = input;
     Charset fileCharset = Charset::Utf8;
     if (data.startsWith("\xFF\xFE") || data.startsWith("\xFE\xFF")) {
@@ -289,24 +473,34 @@ std::vector<VcardCard> VcardReader::read(const QByteArray& input)
     if (data.contains('\0'))
         throw Error(QStringLiteral("Файл vCard не прочитан: это не текстовый файл"));
 
-    std::vector<VcardCard> cards;
-    VcardCard* open = nullptr;
-    const std::vector<LogicalLine> lines = logicalLines(data);
-    for (const LogicalLine& logical : lines) {
-        const QByteArray upper = logical.text.trimmed().toUpper();
-        if (upper == "BEGIN:VCARD") {
+    auto words = std::make_unique<Words>();
+    VcardCard card;
+    bool open = false;
+    int count = 0;
+    std::size_t expected = 16; // properties per card, learnt from the previous one
+    LogicalLines lines(data);
+    while (const LogicalLine* next = lines.next()) {
+        const LogicalLine& logical = *next;
+        const QByteArrayView trimmed = logical.text.trimmed();
+        if (equalsWord(trimmed, "BEGIN:VCARD")) {
             if (open)
                 fail(logical.line,
-                     QStringLiteral("новая карточка начинается внутри карточки со строки %1").arg(open->line));
-            cards.emplace_back();
-            open = &cards.back();
-            open->line = logical.line;
+                     QStringLiteral("новая карточка начинается внутри карточки со строки %1").arg(card.line));
+            // The card's room is kept from card to card unless take moved it.
+            card.version.clear();
+            card.properties.clear();
+            card.properties.reserve(expected);
+            card.line = logical.line;
+            open = true;
             continue;
         }
-        if (upper == "END:VCARD") {
+        if (equalsWord(trimmed, "END:VCARD")) {
             if (!open)
                 fail(logical.line, QStringLiteral("END:VCARD без BEGIN:VCARD"));
-            open = nullptr;
+            open = false;
+            expected = std::max(expected, card.properties.size());
+            ++count;
+            take(card);
             continue;
         }
         if (!open) {
@@ -314,9 +508,9 @@ std::vector<VcardCard> VcardReader::read(const QByteArray& input)
             // outside a card is not vCard.
             fail(logical.line, QStringLiteral("строка вне карточки (BEGIN:VCARD … END:VCARD)"));
         }
-        if (valueColon(logical.text) < 0 && !open->properties.empty() && open->properties.back().isBinary) {
-            VcardProperty& last = open->properties.back();
-            last.value += QString::fromLatin1(logical.text.trimmed());
+        if (valueColon(logical.text) < 0 && !card.properties.empty() && card.properties.back().isBinary) {
+            VcardProperty& last = card.properties.back();
+            last.value += QString::fromLatin1(trimmed);
             auto decoded =
                 QByteArray::fromBase64Encoding(last.value.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
             if (!decoded)
@@ -324,17 +518,16 @@ std::vector<VcardCard> VcardReader::read(const QByteArray& input)
             last.binary = std::move(*decoded);
             continue;
         }
-        VcardProperty property = parseProperty(logical, fileCharset);
+        VcardProperty property = parseProperty(logical, fileCharset, *words);
         if (property.name == "VERSION")
-            open->version = property.value.trimmed();
+            card.version = property.value.trimmed();
         else
-            open->properties.push_back(std::move(property));
+            card.properties.push_back(std::move(property));
     }
     if (open)
-        fail(open->line, QStringLiteral("карточка не закончена: нет строки END:VCARD"));
-    if (cards.empty())
+        fail(card.line, QStringLiteral("карточка не закончена: нет строки END:VCARD"));
+    if (count == 0)
         throw Error(QStringLiteral("Файл vCard не прочитан: в нём нет ни одной карточки"));
-    return cards;
 }
 
 std::vector<VcardCard> VcardReader::readFile(const QString& path)

@@ -12,6 +12,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 namespace corvane {
@@ -46,6 +47,11 @@ public:
     // Throws Error naming the line when the bytes are no valid vCard file.
     static std::vector<VcardCard> read(const QByteArray& bytes);
     static std::vector<VcardCard> readFile(const QString& path);
+    // The cards one by one as they are read, so that a large file need not
+    // be held as cards all at once. take may move the card away. Throws as
+    // read() does, possibly after earlier cards were taken: a caller that
+    // must import all or nothing collects before it changes anything.
+    static void forEachCard(const QByteArray& bytes, const std::function<void(VcardCard&)>& take);
 
     // The text of an escaped value: \n, \, \; and \\ resolved.
     static QString unescape(QStringView value);

@@ -330,3 +330,100 @@ TEST_F(VcardFixture, CsvRowsMatchByEveryKey)
 }
 
 } // namespace
+
+TEST_F(VcardFixture, CardByCardImportRefusesBrokenFilesWithNothingChanged)
+{
+    // The broken card comes after good ones, which must not have been added.
+    const QByteArray good = "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Иванов;Пётр;;;\r\nTEL:+7 900 1\r\nEND:VCARD\r\n";
+    const std::vector<QByteArray> broken = {
+        good + good + "BEGIN:VCARD\r\nFN:B\r\n",
+        good + "BEGIN:VCARD\r\nPHOTO;ENCODING=b:@@@\r\nEND:VCARD\r\n",
+        good + "garbage\r\n",
+        good + "BEGIN:VCARD\r\nN;CHARSET=no-such-set:x\r\nEND:VCARD\r\n",
+    };
+    const QString before = corvane::testing::dumpCatalog(catalog);
+    for (const QByteArray& bytes : broken) {
+        for (const auto key : {ClientIntake::MatchKey::None, ClientIntake::MatchKey::Phone}) {
+            SCOPED_TRACE(bytes.constData());
+            EXPECT_THROW(VcardImport::importBytes(catalog, root, bytes, key, kNow), Error);
+            EXPECT_EQ(corvane::testing::dumpCatalog(catalog), before);
+            EXPECT_FALSE(catalog.isModified());
+        }
+    }
+}
+
+TEST(VcardImportPaths, CardByCardAndWholeFileMakeTheSameClients)
+{
+    // Everything a card can bring: folding, quoted-printable, charsets, a
+    // photo, unknown lines, a card named only by FN, escapes and line breaks.
+    QByteArray bytes;
+    for (const char* name : {"contacts_21.vcf", "contacts_30.vcf", "contacts_40.vcf"}) {
+        QFile file(kData + QString::fromLatin1(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        bytes += file.readAll();
+    }
+    bytes += "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Только имя\r\nNOTE:два\\nряда\r\nORG:a\\;b;c;d\r\n"
+             "X-CUSTOM;TYPE=x:y\r\nEND:VCARD\r\n";
+    auto cardsOf = [](const Catalog& catalog, const TreeNode* group) {
+        QStringList out;
+        for (int c = 0; c < group->childCount(); ++c) {
+            const TreeNode* node = group->child(c);
+            QStringList lines = CardEditor::payloadLines(*catalog.recordOf(node).payload);
+            if (lines.size() > CardEditor::ClientCode)
+                lines[CardEditor::ClientCode].clear(); // a card without UID gets a random code
+            out << node->text() + QStringLiteral(" | ") + lines.join(QLatin1Char('|'));
+            catalog.table().forEachInChain(node->data(), [&](int i) {
+                out << QStringLiteral("  + %1 %2 %3")
+                           .arg(catalog.table()[i].name, catalog.table()[i].text,
+                                QString::fromLatin1(catalog.table()[i].payload->toHex()));
+            });
+        }
+        return out;
+    };
+    corvane::testing::WorkspaceFixture whole;
+    const auto wholeSummary = VcardImport::importCards(whole.catalog, whole.root, VcardReader::read(bytes),
+                                                       ClientIntake::MatchKey::None, kNow);
+    corvane::testing::WorkspaceFixture byCard;
+    int count = 0;
+    const auto byCardSummary =
+        VcardImport::importBytes(byCard.catalog, byCard.root, bytes, ClientIntake::MatchKey::None, kNow, &count);
+    EXPECT_EQ(count, int(VcardReader::read(bytes).size()));
+    EXPECT_EQ(byCardSummary.text(), wholeSummary.text());
+    EXPECT_EQ(byCardSummary.added, count);
+    EXPECT_GE(count, 5);
+    EXPECT_EQ(cardsOf(byCard.catalog, byCard.root), cardsOf(whole.catalog, whole.root));
+    EXPECT_EQ(byCard.catalog.isModified(), whole.catalog.isModified());
+}
+
+TEST(VcardExportForm, BirthDatesFromBytesAsFromText)
+{
+    const std::vector<const char*> fields = {
+        "15.03.1980", "29.02.2000", "29.02.1900", "31.04.1999", "1.03.1980",  "15.3.1980", " 15.03.1980", "15.03.1980 ",
+        "15-03-1980", "00.01.2000", "15.13.1980", "15.03.0999", "15.03.0000", "",          "аб.вг.деёж",
+    };
+    for (const char* field : fields) {
+        SCOPED_TRACE(field);
+        for (const bool basic : {true, false}) {
+            EXPECT_EQ(QString::fromUtf8(VcardMapping::vcardDate(QByteArrayView(field), basic)),
+                      VcardMapping::vcardDate(QString::fromUtf8(field), basic));
+        }
+    }
+}
+
+TEST(VcardExportForm, DamagedUtf8InACardIsWrittenAsValidUtf8)
+{
+    // A payload that is no clean UTF-8 is written as its text would be.
+    corvane::testing::WorkspaceFixture source;
+    QByteArray payload = corvane::testing::cardPayload(1);
+    payload.replace("Иванов", "\xD0\xFF\xC3(");
+    payload.append("\xE2\x82 хвост\r\n");
+    source.build.record(source.build.client(source.root, QStringLiteral("Клиент"))).payload = payload;
+    corvane::testing::WorkspaceFixture clean;
+    clean.build.record(clean.build.client(clean.root, QStringLiteral("Клиент"))).payload =
+        QString::fromUtf8(payload).toUtf8();
+    for (const auto version : {VcardExport::Version::V4, VcardExport::Version::V3}) {
+        const QByteArray written = VcardExport::cards(source.catalog, {source.root}, version);
+        EXPECT_EQ(written, VcardExport::cards(clean.catalog, {clean.root}, version));
+        EXPECT_EQ(QString::fromUtf8(written).toUtf8(), written);
+    }
+}
