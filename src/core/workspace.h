@@ -41,7 +41,14 @@ public:
     explicit Workspace(Host& host)
         : session_(host), checkpoints_(session_), editor_(session_, checkpoints_), card_(session_),
           lifecycle_(session_, checkpoints_, editor_), search_(session_.catalog())
-    {}
+    {
+        attachmentWindow_.setSaver([this] { saveAttachmentWindow(); });
+        // Another element closes the attachment window: what it holds
+        // unsaved is settled first, while its own element is still shown.
+        editor_.setLeaveGuard([this](TreeNode* node) {
+            return Catalog::recordOfNode(node) == attachments_.element() || attachmentWindow_.settleEdits();
+        });
+    }
 
     Session& session() { return session_; }
     Checkpoints& checkpoints() { return checkpoints_; }
@@ -86,6 +93,10 @@ public:
     // folders and the file named on the command line (empty for none).
     // Errors go to the host's error box; the start-up catalog stays.
     void firstActivation(const QString& commandLineFile);
+
+    // The save of whatever the attachment window shows, as its "Ok" does it;
+    // what "Да" of the question before unsaved edits are replaced runs.
+    void saveAttachmentWindow();
 
 private:
     Session session_;

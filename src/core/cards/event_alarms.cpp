@@ -106,6 +106,10 @@ bool EventAlarms::raiseAlarm(int record)
     // An event whose owner left the tree cannot ring; its alarm is dropped.
     if (!LinkAttachment::firstNodeWithId(catalog, refId))
         return false;
+    // Asked first when opened from the calendar; a tick never gets here
+    // while the window holds edits.
+    if (!window_.settleEdits())
+        return false;
     ownerId_ = refId;
     events_.showAlarm(record);
     emit alarmRaised(record);

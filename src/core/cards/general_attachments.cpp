@@ -9,6 +9,7 @@
 #include "platform/host.h"
 #include "platform/paths.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -27,6 +28,11 @@ const QString GeneralAttachments::kCopyMissing =
                    "Вложение не изменено; откройте его снова кнопкой \"Открыть\".");
 
 namespace {
+
+QByteArray contentDigest(const QByteArray& bytes)
+{
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+}
 
 QByteArray linesPayload(const QString& text)
 {
@@ -48,6 +54,32 @@ GeneralAttachments::GeneralAttachments(Session& session, AttachmentList& list, A
     window_.setViewer(kind::Image, [this](int record) { showImage(record); });
     window_.setViewer(kind::Note, [this](int record) { showNote(record); });
     window_.setViewer(kind::ExternalLink, [this](int record) { showExternalLink(record); });
+    connect(&session_, &Session::catalogClearing, this, [this] { removeTemporaryCopies(); });
+}
+
+GeneralAttachments::~GeneralAttachments()
+{
+    removeTemporaryCopies();
+}
+
+int GeneralAttachments::removeTemporaryCopies()
+{
+    int removed = 0;
+    for (const auto& [record, copy] : copies_) {
+        QFile file(copy.path);
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray content = file.readAll();
+        const bool unchanged = file.error() == QFileDevice::NoError && contentDigest(content) == copy.digest;
+        file.close();
+        if (!unchanged || !file.remove())
+            continue;
+        ++removed;
+        // Only an empty folder goes.
+        QDir().rmdir(QFileInfo(copy.path).absolutePath());
+    }
+    copies_.clear();
+    return removed;
 }
 
 // --- files and images ---------------------------------------------------------
@@ -186,7 +218,7 @@ void GeneralAttachments::openFileOutside()
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
         throw Error(QStringLiteral("Не удалось записать копию вложения в файл \"%1\": %2")
                         .arg(QDir::toNativeSeparators(path), fileErrorText(file)));
-    copies_[index] = OpenedCopy{record.id, path};
+    copies_[index] = OpenedCopy{record.id, path, contentDigest(bytes)};
     session_.host().openWithShell(QUrl::fromLocalFile(path));
     if (list_.selectedRecord() == index)
         list_.setItemImage(list_.selectedRow(), AttachmentList::kOpenCopyImage);
@@ -219,6 +251,9 @@ void GeneralAttachments::updateFileFromCopy()
         return;
     }
     record.payload = content;
+    // The copy now holds nothing the catalog lacks.
+    if (const auto copy = copies_.find(index); copy != copies_.end() && copy->second.path == path)
+        copy->second.digest = contentDigest(content);
     // The new content must reach the file: without the mark it would be lost
     // silently on closing.
     session_.catalog().markModified();
@@ -269,6 +304,8 @@ void GeneralAttachments::showNotePanel(AttachmentPanel panel, const QString& tex
 
 void GeneralAttachments::newNote()
 {
+    if (!window_.settleEdits())
+        return;
     window_.reset();
     showNotePanel(AttachmentPanel::NewNote, QString(), QStringLiteral("Просмотр-корректировка примечания"));
     window_.setNumber(QString());
@@ -306,6 +343,8 @@ void GeneralAttachments::saveNote()
 
 void GeneralAttachments::newExternalLink()
 {
+    if (!window_.settleEdits())
+        return;
     window_.reset();
     window_.setPanel(AttachmentPanel::NewExternalLink);
     AttachmentControls& controls = window_.editControls();

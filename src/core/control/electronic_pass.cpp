@@ -319,6 +319,8 @@ void ElectronicPass::setBlocked(bool blocked)
 
 void ElectronicPass::newPass()
 {
+    if (!window_.settleEdits())
+        return;
     Catalog& catalog = session_.catalog();
     window_.reset();
     window_.setNumber(QString());
@@ -638,7 +640,7 @@ void ElectronicPass::notFound()
 void ElectronicPass::found(int record)
 {
     const ElementTable& table = session_.catalog().table();
-    if (!table.isValidIndex(record))
+    if (!table.isValidIndex(record) || !window_.settleEdits())
         return;
     window_.reset();
     window_.setNumber(QString());
