@@ -216,11 +216,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
     }
     bool mayClose = false;
     askingToClose_ = true;
-    // What the attachment window holds unsaved is settled first: saving it
-    // changes the catalog, which the next question is about.
-    runCommand([this, &mayClose] {
-        mayClose = workspace_.attachmentWindow().settleEdits() && workspace_.lifecycle().mayClose();
-    });
+    runCommand([this, &mayClose] { mayClose = workspace_.lifecycle().mayClose(); });
     askingToClose_ = false;
     if (!mayClose) {
         event->ignore();

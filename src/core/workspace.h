@@ -43,8 +43,10 @@ public:
           lifecycle_(session_, checkpoints_, editor_), search_(session_.catalog())
     {
         attachmentWindow_.setSaver([this] { saveAttachmentWindow(); });
-        // Another element closes the attachment window: what it holds
-        // unsaved is settled first, while its own element is still shown.
+        // A new, opened or closed catalog, and another element, close the
+        // attachment window: what it holds unsaved is settled first, while
+        // its own element is still shown.
+        lifecycle_.setPendingEditsGuard([this] { return attachmentWindow_.settleEdits(); });
         editor_.setLeaveGuard([this](TreeNode* node) {
             return Catalog::recordOfNode(node) == attachments_.element() || attachmentWindow_.settleEdits();
         });

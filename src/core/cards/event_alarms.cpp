@@ -119,6 +119,9 @@ bool EventAlarms::raiseAlarm(int record)
 
 void EventAlarms::goToOwner()
 {
+    // "Перейти" closes the window: what it holds unsaved is settled first.
+    if (!window_.settleEdits())
+        return;
     TreeNode* owner = LinkAttachment::firstNodeWithId(session_.catalog(), ownerId_);
     window_.close();
     if (owner)

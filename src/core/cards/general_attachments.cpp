@@ -200,6 +200,22 @@ void GeneralAttachments::openFileOutside()
     const Tos& record = session_.catalog().table()[index];
     if (record.kind != kind::File && record.kind != kind::Image)
         return;
+    // A copy changed outside and not taken back yet is the user's work: it
+    // is opened again as it is, never written over with the stored content.
+    if (const auto previous = copies_.find(index); previous != copies_.end() && previous->second.id == record.id) {
+        QFile copy(previous->second.path);
+        if (copy.open(QIODevice::ReadOnly)) {
+            const QByteArray content = copy.readAll();
+            if (copy.error() == QFileDevice::NoError && contentDigest(content) != previous->second.digest) {
+                session_.host().openWithShell(QUrl::fromLocalFile(previous->second.path));
+                if (list_.selectedRecord() == index)
+                    list_.setItemImage(list_.selectedRow(), AttachmentList::kOpenCopyImage);
+                window_.editControls().updateFile = true;
+                window_.publish();
+                return;
+            }
+        }
+    }
     QString path = temporaryCopyPath(record);
     // Another record with the same Id may have its copy open there already.
     for (const auto& [other, copy] : copies_) {

@@ -304,6 +304,9 @@ void ElectronicPass::setCode(const QString& text)
 {
     if (text == code_ && !codeRejected_)
         return;
+    // A code typed in is lost like any other edit if the window moves on.
+    if (text != code_)
+        window_.markEdited();
     code_ = text;
     codeRejected_ = false;
     emit changed();

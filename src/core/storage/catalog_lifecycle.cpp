@@ -107,6 +107,9 @@ void CatalogLifecycle::saveWholeCatalogAs(const QString& path)
 
 bool CatalogLifecycle::askBeforeLosingChanges()
 {
+    // Saved edits change the catalog, which the question below is about.
+    if (pendingEditsGuard_ && !pendingEditsGuard_())
+        return false;
     if (!session_.catalog().isModified())
         return true;
     Question question;

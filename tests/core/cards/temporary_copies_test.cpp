@@ -133,3 +133,25 @@ TEST(TemporaryCopies, AShownElementOrAnotherAttachmentKeepsThem)
     EXPECT_TRUE(QFile::exists(copies.untouched));
     EXPECT_TRUE(QFile::exists(copies.takenBack));
 }
+
+TEST(TemporaryCopies, OpeningAgainNeverWritesOverWorkNotTakenBack)
+{
+    corvane::testing::WorkspaceFixture f;
+    const Copies copies = openThree(f.ws, f.host);
+    // "Открыть" once more on each: the copy changed outside opens as it is,
+    // the others are written afresh from the catalog.
+    ASSERT_TRUE(QFile::remove(copies.untouched));
+    for (int row = 0; row < 3; ++row) {
+        f.list.select(row);
+        f.window.openAttachment();
+        f.ws.generalAttachments().openFileOutside();
+    }
+    EXPECT_EQ(f.host.opened.last().toLocalFile(), copies.changed);
+    EXPECT_EQ(contentOf(copies.changed), QByteArray("смета, правка, не взятая назад"));
+    EXPECT_EQ(contentOf(copies.takenBack), QByteArray("план, правка"));
+    EXPECT_EQ(contentOf(copies.untouched), QByteArray("отчет"));
+    EXPECT_TRUE(f.window.controls().updateFile);
+    // And it can still be taken back.
+    f.ws.generalAttachments().updateFileFromCopy();
+    EXPECT_EQ(f.catalog.table()[f.list.recordAt(2)].payload, QByteArray("смета, правка, не взятая назад"));
+}

@@ -177,6 +177,14 @@ TEST(UnsavedEdits, EditsInTheControlPanelsCountAsUnsaved)
         EXPECT_EQ(f.record(f.work).payload, stored);
         EXPECT_EQ(f.window.shownRecord(), f.first);
     }
+    {
+        // The code of a new pass, typed or pasted.
+        EditsFixture f;
+        f.ws.passes().operation(ElectronicPass::OpenNew);
+        ASSERT_FALSE(f.window.hasUnsavedEdits());
+        f.ws.passes().setCode(f.ws.passes().code() + QStringLiteral("7"));
+        EXPECT_TRUE(f.window.hasUnsavedEdits());
+    }
     EditsFixture f;
     const int parameter = f.addParameter(QStringLiteral("Давление"), QStringLiteral("5"));
     f.open(parameter);
@@ -226,4 +234,41 @@ TEST(UnsavedEdits, AnotherElementAsksTooWhileItsOwnElementIsStillShown)
     EXPECT_EQ(editor.history().current(), position);
     EXPECT_TRUE(f.window.hasUnsavedEdits());
     EXPECT_EQ(f.host.questions.size(), 3);
+}
+
+TEST(UnsavedEdits, ClosingOrReplacingTheCatalogAsksAboutThemFirst)
+{
+    const struct
+    {
+        const char* name;
+        std::function<bool(EditsFixture&)> command; // true when it went through
+    } commands[] = {
+        {"closing the program", [](EditsFixture& f) { return f.ws.lifecycle().mayClose(); }},
+        {"a new catalog",
+         [](EditsFixture& f) {
+             f.ws.lifecycle().newCatalog();
+             return f.catalog.tree().nodeCount() == 1;
+         }},
+    };
+    for (const auto& c : commands) {
+        SCOPED_TRACE(c.name);
+        {
+            // "Отмена" calls the command off before the catalog question.
+            EditsFixture f;
+            f.editFirst();
+            f.host.answers.enqueue(2);
+            EXPECT_FALSE(c.command(f));
+            EXPECT_EQ(f.host.questions.size(), 1);
+            EXPECT_TRUE(f.window.hasUnsavedEdits());
+        }
+        // "Да" stores the note, which makes the catalog modified: the
+        // catalog question follows ("Не сохранять" here).
+        EditsFixture f;
+        f.editFirst();
+        f.host.answers.enqueue(0);
+        f.host.answers.enqueue(1);
+        EXPECT_TRUE(c.command(f));
+        ASSERT_EQ(f.host.questions.size(), 2);
+        EXPECT_EQ(f.host.questions[1].panel, QStringLiteral("Panel22"));
+    }
 }
