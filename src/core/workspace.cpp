@@ -45,8 +45,8 @@ void Workspace::saveAttachmentWindow()
         generalAttachments_.confirm();
         break;
     default:
-        // Files, images and links keep nothing unsaved: their titles are
-        // stored as they are typed, and a new link takes its target's.
+        // Files, images and links hold nothing to save (settleEdits does
+        // not ask for them).
         break;
     }
 }

@@ -114,10 +114,7 @@ void AttachmentWindowState::setName(const QString& name)
 
 void AttachmentWindowState::editName(const QString& name)
 {
-    // The title of a shown attachment is stored as it is typed; only the
-    // title of one being created waits for its save (a new link takes its
-    // target's name whatever was typed).
-    if (name != name_ && !(showing_ ? shownRecord_ : viewed_) && panel_ != AttachmentPanel::LinkPicking)
+    if (name != name_)
         edited_ = true;
     setName(name);
 }
@@ -126,6 +123,20 @@ bool AttachmentWindowState::settleEdits()
 {
     if (!hasUnsavedEdits())
         return true;
+    switch (panel_) {
+    case AttachmentPanel::None:
+    case AttachmentPanel::File:
+    case AttachmentPanel::Image:
+    case AttachmentPanel::Link:
+    case AttachmentPanel::LinkPicking:
+    case AttachmentPanel::Unknown:
+        // Only a title can be typed here: a shown attachment's is stored as
+        // it is typed, and a new link takes its target's name.
+        edited_ = false;
+        return true;
+    default:
+        break;
+    }
     Question question;
     question.panel = QStringLiteral("SaveChangesPanel");
     question.text = kSaveChangesText;

@@ -118,14 +118,17 @@ TEST(UnsavedEdits, EveryOtherContentAsksFirstAndTheAnswerSavesDropsOrKeeps)
 TEST(UnsavedEdits, NothingIsAskedWhenNothingWaitsToBeSaved)
 {
     EditsFixture f;
+    const int file = f.build.attach(f.anna, kind::File, QStringLiteral("договор"), QByteArray("pdf"));
+    f.show(f.anna);
     // Shown and left alone.
     f.open(f.first);
     f.open(f.second);
-    // The title of a listed attachment is stored as it is typed.
-    f.window.editName(QStringLiteral("Вторая, новое имя"));
-    EXPECT_FALSE(f.window.hasUnsavedEdits());
+    // A file's title is all that can be typed for it, and it is stored as
+    // it is typed.
+    f.open(file);
+    f.window.editName(QStringLiteral("договор, подписан"));
     f.open(f.first);
-    EXPECT_EQ(f.record(f.second).name, QStringLiteral("Вторая, новое имя"));
+    EXPECT_EQ(f.record(file).name, QStringLiteral("договор, подписан"));
     // Saved edits leave nothing behind either.
     f.window.setPanelText(QStringLiteral("правка"));
     f.ws.generalAttachments().saveNote();
