@@ -50,12 +50,18 @@ struct NotesWindow
         second = build.attach(client, kind::Note, QStringLiteral("Вторая"), QByteArray("вторая\r\n"));
         workspace.editor().visit(client);
         catalog.clearModified();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
     }
     QTreeView* list() { return window.findChild<QTreeView*>(QStringLiteral("TreeView2")); }
     void clickItem(int row)
     {
         QTreeView* view = list();
         const QModelIndex index = view->model()->index(row, 0);
+        // The list may just have been filled: the click waits for the row.
+        ASSERT_TRUE(waitUntil([&] {
+            view->scrollTo(index);
+            return view->viewport()->rect().contains(view->visualRect(index).center());
+        }));
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
     }
     QPlainTextEdit* noteText() { return window.attachmentWindow()->noteText(); }
