@@ -94,8 +94,7 @@ TEST(UnsavedEditsInWindows, AClickOnAnotherAttachmentKeepsOrSavesWhatWasTyped)
     EXPECT_EQ(host.questions[0].text, QStringLiteral("Сохранить изменения?"));
     EXPECT_EQ(w.noteText()->toPlainText(), QStringLiteral("правка"));
     EXPECT_EQ(w.list()->currentIndex().row(), 0);
-    EXPECT_EQ(w.window.attachmentWindow()->findChild<QLabel*>(QStringLiteral("Label1"))->text(),
-              QStringLiteral("1. "));
+    EXPECT_EQ(w.window.attachmentWindow()->findChild<QLabel*>(QStringLiteral("Label1"))->text(), QStringLiteral("1. "));
     EXPECT_EQ(w.stored(w.first), QByteArray("первая\r\n"));
     EXPECT_FALSE(w.workspace.session().catalog().isModified());
 

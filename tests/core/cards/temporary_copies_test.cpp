@@ -97,8 +97,12 @@ TEST(TemporaryCopies, GoWhenTheCatalogIsClosedOrTheProgramEnds)
         const char* name;
         std::function<void(Workspace&)> close;
     } ways[] = {
-        {"a new catalog", [](Workspace& ws) { ws.lifecycle().newCatalog(); }},
-        {"undo", [](Workspace& ws) {
+        {"a new catalog",
+         [](Workspace& ws) {
+             ws.lifecycle().newCatalog();
+         }},
+        {"undo",
+         [](Workspace& ws) {
              ws.checkpoints().saveUndoSnapshot();
              ws.checkpoints().undo();
          }},

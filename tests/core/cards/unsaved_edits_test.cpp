@@ -53,31 +53,39 @@ struct Path
 };
 
 const Path kPaths[] = {
-    {"a click on another list item",
-     [](EditsFixture& f) { f.open(f.second); },
-     [](EditsFixture& f) { return f.window.panel() == AttachmentPanel::Note && f.window.shownRecord() == f.second; }},
-    {"the next item",
-     [](EditsFixture& f) { f.window.next(); },
-     [](EditsFixture& f) { return f.window.shownRecord() == f.second; }},
-    {"a new note",
-     [](EditsFixture& f) { f.ws.generalAttachments().newNote(); },
-     [](EditsFixture& f) { return f.window.panel() == AttachmentPanel::NewNote && f.window.panelText().isEmpty(); }},
-    {"a new external link",
-     [](EditsFixture& f) { f.ws.generalAttachments().newExternalLink(); },
-     [](EditsFixture& f) { return f.window.panel() == AttachmentPanel::NewExternalLink; }},
-    {"a new work",
-     [](EditsFixture& f) { f.works.operation(PlannedWork::OpenNew); },
-     [](EditsFixture& f) { return f.window.panel() == AttachmentPanel::Work && !f.window.shownRecord(); }},
-    {"an event clicked in the calendar",
-     [](EditsFixture& f) { f.ws.alarms().raiseAlarm(f.event); },
-     [](EditsFixture& f) { return f.window.panel() == AttachmentPanel::Event && f.ws.events().alarmEvent() == f.event; }},
+    {"a click on another list item", [](EditsFixture& f) { f.open(f.second); },
+     [](EditsFixture& f) {
+         return f.window.panel() == AttachmentPanel::Note && f.window.shownRecord() == f.second;
+     }},
+    {"the next item", [](EditsFixture& f) { f.window.next(); },
+     [](EditsFixture& f) {
+         return f.window.shownRecord() == f.second;
+     }},
+    {"a new note", [](EditsFixture& f) { f.ws.generalAttachments().newNote(); },
+     [](EditsFixture& f) {
+         return f.window.panel() == AttachmentPanel::NewNote && f.window.panelText().isEmpty();
+     }},
+    {"a new external link", [](EditsFixture& f) { f.ws.generalAttachments().newExternalLink(); },
+     [](EditsFixture& f) {
+         return f.window.panel() == AttachmentPanel::NewExternalLink;
+     }},
+    {"a new work", [](EditsFixture& f) { f.works.operation(PlannedWork::OpenNew); },
+     [](EditsFixture& f) {
+         return f.window.panel() == AttachmentPanel::Work && !f.window.shownRecord();
+     }},
+    {"an event clicked in the calendar", [](EditsFixture& f) { f.ws.alarms().raiseAlarm(f.event); },
+     [](EditsFixture& f) {
+         return f.window.panel() == AttachmentPanel::Event && f.ws.events().alarmEvent() == f.event;
+     }},
     {"a work clicked in the works view",
      [](EditsFixture& f) {
          f.works.operation(PlannedWork::ShowView);
          f.view.tree().select(const_cast<TreeNode*>(f.viewNode(f.work)));
          f.works.operation(PlannedWork::OpenViewed);
      },
-     [](EditsFixture& f) { return f.ws.controlRecords().viewedRecord() == f.work; }},
+     [](EditsFixture& f) {
+         return f.ws.controlRecords().viewedRecord() == f.work;
+     }},
 };
 
 TEST(UnsavedEdits, EveryOtherContentAsksFirstAndTheAnswerSavesDropsOrKeeps)
@@ -162,9 +170,18 @@ TEST(UnsavedEdits, EditsInTheControlPanelsCountAsUnsaved)
         const char* name;
         std::function<void(EditsFixture&)> edit;
     } edits[] = {
-        {"work state", [](EditsFixture& f) { f.works.setState(1); }},
-        {"work description", [](EditsFixture& f) { f.works.setDescription(QStringLiteral("трубы")); }},
-        {"work journal note", [](EditsFixture& f) { f.works.setNote(QStringLiteral("готово")); }},
+        {"work state",
+         [](EditsFixture& f) {
+             f.works.setState(1);
+         }},
+        {"work description",
+         [](EditsFixture& f) {
+             f.works.setDescription(QStringLiteral("трубы"));
+         }},
+        {"work journal note",
+         [](EditsFixture& f) {
+             f.works.setNote(QStringLiteral("готово"));
+         }},
     };
     for (const auto& entry : edits) {
         SCOPED_TRACE(entry.name);
@@ -246,7 +263,10 @@ TEST(UnsavedEdits, ClosingOrReplacingTheCatalogAsksAboutThemFirst)
         const char* name;
         std::function<bool(EditsFixture&)> command; // true when it went through
     } commands[] = {
-        {"closing the program", [](EditsFixture& f) { return f.ws.lifecycle().mayClose(); }},
+        {"closing the program",
+         [](EditsFixture& f) {
+             return f.ws.lifecycle().mayClose();
+         }},
         {"a new catalog",
          [](EditsFixture& f) {
              f.ws.lifecycle().newCatalog();

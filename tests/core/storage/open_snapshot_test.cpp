@@ -86,12 +86,11 @@ const Case kCases[] = {
      [](OpenFixture& f) { f.lifecycle.openFiles({f.catalogFile(QStringLiteral("Чужой"), QStringLiteral("тайна"))}); },
      Prompt::CodeGiven, 1},
     {"attach: one readable file",
-     [](OpenFixture& f) { f.lifecycle.openFiles({f.catalogFile(QStringLiteral("Свой"))}); },
-     Prompt::None, 1},
+     [](OpenFixture& f) { f.lifecycle.openFiles({f.catalogFile(QStringLiteral("Свой"))}); }, Prompt::None, 1},
     {"attach: a file given up and a readable one",
      [](OpenFixture& f) {
-         f.lifecycle.openFiles({f.catalogFile(QStringLiteral("Чужой"), QStringLiteral("тайна")),
-                                f.catalogFile(QStringLiteral("Свой"))});
+         f.lifecycle.openFiles(
+             {f.catalogFile(QStringLiteral("Чужой"), QStringLiteral("тайна")), f.catalogFile(QStringLiteral("Свой"))});
      },
      Prompt::Cancelled, 1},
     {"open in place: the file given up at the prompt",
