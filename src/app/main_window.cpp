@@ -542,6 +542,10 @@ void MainWindow::nodeChosen(TreeNode* node)
             return;
         workspace_.editor().visit(node);
     });
+    // A visit the user called off (edits kept in the attachment window)
+    // leaves the view on the node that is still shown.
+    if (TreeNode* shown = session_.catalog().tree().selected(); shown != node)
+        followSelection(shown);
 }
 
 void MainWindow::firstActivation(const QStringList& arguments)

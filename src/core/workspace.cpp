@@ -17,4 +17,38 @@ void Workspace::firstActivation(const QString& commandLineFile)
     }
 }
 
+void Workspace::saveAttachmentWindow()
+{
+    switch (attachmentWindow_.panel()) {
+    case AttachmentPanel::Event:
+        events_.save();
+        break;
+    case AttachmentPanel::Work:
+        works_.ok();
+        break;
+    case AttachmentPanel::Parameter:
+        parameters_.ok();
+        break;
+    case AttachmentPanel::Pass:
+        passes_.ok();
+        break;
+    case AttachmentPanel::Attribute:
+        attributes_.ok();
+        break;
+    case AttachmentPanel::Process:
+        processes_.ok();
+        break;
+    case AttachmentPanel::NewNote:
+    case AttachmentPanel::Note:
+    case AttachmentPanel::NewExternalLink:
+    case AttachmentPanel::ExternalLink:
+        generalAttachments_.confirm();
+        break;
+    default:
+        // Files, images and links hold nothing to save (settleEdits does
+        // not ask for them).
+        break;
+    }
+}
+
 } // namespace corvane

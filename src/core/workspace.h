@@ -44,6 +44,14 @@ public:
           lifecycle_(session_, checkpoints_, editor_), search_(session_.catalog())
     {
         csvImport_.setCheckpoints(&checkpoints_);
+        attachmentWindow_.setSaver([this] { saveAttachmentWindow(); });
+        // A new, opened or closed catalog, and another element, close the
+        // attachment window: what it holds unsaved is settled first, while
+        // its own element is still shown.
+        lifecycle_.setPendingEditsGuard([this] { return attachmentWindow_.settleEdits(); });
+        editor_.setLeaveGuard([this](TreeNode* node) {
+            return Catalog::recordOfNode(node) == attachments_.element() || attachmentWindow_.settleEdits();
+        });
     }
 
     Session& session() { return session_; }
@@ -92,6 +100,10 @@ public:
     // folders and the file named on the command line (empty for none).
     // Errors go to the host's error box; the start-up catalog stays.
     void firstActivation(const QString& commandLineFile);
+
+    // The save of whatever the attachment window shows, as its "Ok" does it;
+    // what "Да" of the question before unsaved edits are replaced runs.
+    void saveAttachmentWindow();
 
 private:
     Session session_;

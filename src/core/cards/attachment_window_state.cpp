@@ -2,9 +2,11 @@
 
 #include "attachment_list.h"
 #include "catalog/session.h"
+#include "platform/host.h"
 
 namespace corvane {
 
+const QString AttachmentWindowState::kSaveChangesText = QStringLiteral("Сохранить изменения?");
 const QString AttachmentWindowState::kUnknownText =
     QStringLiteral("Вложение создано \r\nдругой версией комплекса\r\nи не может быть показано");
 // The tree's colours while a link target is picked and otherwise.
@@ -117,6 +119,41 @@ void AttachmentWindowState::editName(const QString& name)
     setName(name);
 }
 
+bool AttachmentWindowState::settleEdits()
+{
+    if (!hasUnsavedEdits())
+        return true;
+    switch (panel_) {
+    case AttachmentPanel::None:
+    case AttachmentPanel::File:
+    case AttachmentPanel::Image:
+    case AttachmentPanel::Link:
+    case AttachmentPanel::LinkPicking:
+    case AttachmentPanel::Unknown:
+        // Only a title can be typed here: a shown attachment's is stored as
+        // it is typed, and a new link takes its target's name.
+        edited_ = false;
+        return true;
+    default:
+        break;
+    }
+    Question question;
+    question.panel = QStringLiteral("SaveChangesPanel");
+    question.text = kSaveChangesText;
+    question.items = {QStringLiteral("Да"), QStringLiteral("Нет"), QStringLiteral("Отмена")};
+    switch (session_.host().ask(question)) {
+    case 0:
+        if (saver_)
+            saver_();
+        return !hasUnsavedEdits();
+    case 1:
+        edited_ = false;
+        return true;
+    default:
+        return false;
+    }
+}
+
 void AttachmentWindowState::setPanelText(const QString& text)
 {
     if (text != panelText_)
@@ -163,12 +200,33 @@ void AttachmentWindowState::setViewer(char kind, Viewer viewer)
     viewers_[kind] = std::move(viewer);
 }
 
+int AttachmentWindowState::rowOf(int record) const
+{
+    for (int row = 0; row < list_.count(); ++row) {
+        if (list_.recordAt(row) == record)
+            return row;
+    }
+    return -1;
+}
+
 void AttachmentWindowState::openAttachment()
 {
-    const int row = list_.selectedRow();
-    if (row < 0)
+    if (list_.selectedRow() < 0)
         return;
     const int record = list_.selectedRecord();
+    if (!settleEdits()) {
+        // The edits stay, and so does the item they belong to.
+        if (showing_ && rowOf(shownRecord_) >= 0)
+            list_.select(rowOf(shownRecord_));
+        return;
+    }
+    // A new attachment saved just now was appended and selected; the item
+    // the user asked for is opened all the same.
+    const int row = rowOf(record);
+    if (row < 0)
+        return;
+    if (row != list_.selectedRow())
+        list_.select(row);
     reset();
     number_ = QString::number(row + 1) + QStringLiteral(". ");
     setName(session_.catalog().table()[record].name);

@@ -139,6 +139,15 @@ public:
     bool hasUnsavedEdits() const { return open_ && edited_; }
     // A panel of a kind reports an edit of its own controls.
     void markEdited() { edited_ = true; }
+    // What "Да" of the save question does: the shown panel's own save.
+    void setSaver(std::function<void()> saver) { saver_ = std::move(saver); }
+    // Every command that fills the window with something else calls this
+    // first. With unsaved edits it asks kSaveChangesText: "Да" saves them
+    // through the saver, "Нет" drops them, "Отмена" keeps them. True when
+    // the caller may go on; false leaves the window as it is (also when the
+    // panel refused to save, e.g. a value it cannot take).
+    bool settleEdits();
+    static const QString kSaveChangesText;
 
     // --- commands ----------------------------------------------------------------
     // ResetAttachmentWindow.
@@ -184,11 +193,14 @@ signals:
 
 private:
     void updateNavigation();
+    // The list row of record, -1 when it is not listed.
+    int rowOf(int record) const;
     void elementShown(int record);
 
     Session& session_;
     AttachmentList& list_;
     std::map<char, Viewer> viewers_;
+    std::function<void()> saver_;
     bool open_ = false;
     bool showing_ = false;
     int shownRecord_ = 0;

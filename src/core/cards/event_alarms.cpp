@@ -106,6 +106,10 @@ bool EventAlarms::raiseAlarm(int record)
     // An event whose owner left the tree cannot ring; its alarm is dropped.
     if (!LinkAttachment::firstNodeWithId(catalog, refId))
         return false;
+    // Asked first when opened from the calendar; a tick never gets here
+    // while the window holds edits.
+    if (!window_.settleEdits())
+        return false;
     ownerId_ = refId;
     events_.showAlarm(record);
     emit alarmRaised(record);
@@ -115,6 +119,9 @@ bool EventAlarms::raiseAlarm(int record)
 
 void EventAlarms::goToOwner()
 {
+    // "Перейти" closes the window: what it holds unsaved is settled first.
+    if (!window_.settleEdits())
+        return;
     TreeNode* owner = LinkAttachment::firstNodeWithId(session_.catalog(), ownerId_);
     window_.close();
     if (owner)

@@ -106,6 +106,8 @@ void EventAttachment::fillFrom(const Tos& record)
 
 void EventAttachment::newEvent()
 {
+    if (!window_.settleEdits())
+        return;
     window_.reset();
     alarmEvent_ = 0;
     window_.setPanel(AttachmentPanel::Event);

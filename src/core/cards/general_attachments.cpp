@@ -9,6 +9,7 @@
 #include "platform/host.h"
 #include "platform/paths.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -27,6 +28,11 @@ const QString GeneralAttachments::kCopyMissing =
                    "Вложение не изменено; откройте его снова кнопкой \"Открыть\".");
 
 namespace {
+
+QByteArray contentDigest(const QByteArray& bytes)
+{
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+}
 
 QByteArray linesPayload(const QString& text)
 {
@@ -48,6 +54,32 @@ GeneralAttachments::GeneralAttachments(Session& session, AttachmentList& list, A
     window_.setViewer(kind::Image, [this](int record) { showImage(record); });
     window_.setViewer(kind::Note, [this](int record) { showNote(record); });
     window_.setViewer(kind::ExternalLink, [this](int record) { showExternalLink(record); });
+    connect(&session_, &Session::catalogClearing, this, [this] { removeTemporaryCopies(); });
+}
+
+GeneralAttachments::~GeneralAttachments()
+{
+    removeTemporaryCopies();
+}
+
+int GeneralAttachments::removeTemporaryCopies()
+{
+    int removed = 0;
+    for (const auto& [record, copy] : copies_) {
+        QFile file(copy.path);
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray content = file.readAll();
+        const bool unchanged = file.error() == QFileDevice::NoError && contentDigest(content) == copy.digest;
+        file.close();
+        if (!unchanged || !file.remove())
+            continue;
+        ++removed;
+        // Only an empty folder goes.
+        QDir().rmdir(QFileInfo(copy.path).absolutePath());
+    }
+    copies_.clear();
+    return removed;
 }
 
 // --- files and images ---------------------------------------------------------
@@ -168,6 +200,22 @@ void GeneralAttachments::openFileOutside()
     const Tos& record = session_.catalog().table()[index];
     if (record.kind != kind::File && record.kind != kind::Image)
         return;
+    // A copy changed outside and not taken back yet is the user's work: it
+    // is opened again as it is, never written over with the stored content.
+    if (const auto previous = copies_.find(index); previous != copies_.end() && previous->second.id == record.id) {
+        QFile copy(previous->second.path);
+        if (copy.open(QIODevice::ReadOnly)) {
+            const QByteArray content = copy.readAll();
+            if (copy.error() == QFileDevice::NoError && contentDigest(content) != previous->second.digest) {
+                session_.host().openWithShell(QUrl::fromLocalFile(previous->second.path));
+                if (list_.selectedRecord() == index)
+                    list_.setItemImage(list_.selectedRow(), AttachmentList::kOpenCopyImage);
+                window_.editControls().updateFile = true;
+                window_.publish();
+                return;
+            }
+        }
+    }
     QString path = temporaryCopyPath(record);
     // Another record with the same Id may have its copy open there already.
     for (const auto& [other, copy] : copies_) {
@@ -186,7 +234,7 @@ void GeneralAttachments::openFileOutside()
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
         throw Error(QStringLiteral("Не удалось записать копию вложения в файл \"%1\": %2")
                         .arg(QDir::toNativeSeparators(path), fileErrorText(file)));
-    copies_[index] = OpenedCopy{record.id, path};
+    copies_[index] = OpenedCopy{record.id, path, contentDigest(bytes)};
     session_.host().openWithShell(QUrl::fromLocalFile(path));
     if (list_.selectedRecord() == index)
         list_.setItemImage(list_.selectedRow(), AttachmentList::kOpenCopyImage);
@@ -219,6 +267,9 @@ void GeneralAttachments::updateFileFromCopy()
         return;
     }
     record.payload = content;
+    // The copy now holds nothing the catalog lacks.
+    if (const auto copy = copies_.find(index); copy != copies_.end() && copy->second.path == path)
+        copy->second.digest = contentDigest(content);
     // The new content must reach the file: without the mark it would be lost
     // silently on closing.
     session_.catalog().markModified();
@@ -269,6 +320,8 @@ void GeneralAttachments::showNotePanel(AttachmentPanel panel, const QString& tex
 
 void GeneralAttachments::newNote()
 {
+    if (!window_.settleEdits())
+        return;
     window_.reset();
     showNotePanel(AttachmentPanel::NewNote, QString(), QStringLiteral("Просмотр-корректировка примечания"));
     window_.setNumber(QString());
@@ -306,6 +359,8 @@ void GeneralAttachments::saveNote()
 
 void GeneralAttachments::newExternalLink()
 {
+    if (!window_.settleEdits())
+        return;
     window_.reset();
     window_.setPanel(AttachmentPanel::NewExternalLink);
     AttachmentControls& controls = window_.editControls();

@@ -45,6 +45,8 @@ public:
 
     GeneralAttachments(Session& session, AttachmentList& list, AttachmentWindowState& window, AttachmentFiles& files,
                        QObject* parent = nullptr);
+    // The program ends: the copies it wrote go (see removeTemporaryCopies).
+    ~GeneralAttachments() override;
 
     // --- files and images ---------------------------------------------------------
     void attachFiles(char kind);
@@ -62,6 +64,12 @@ public:
     QString openedCopyPath(int record) const;
     void openFileOutside();
     void updateFileFromCopy();
+    // Deletes the copies openFileOutside wrote, with their folders when
+    // nothing else is left in them; also when the catalog is emptied. Only
+    // those paths are touched, and a copy that was changed outside and not
+    // taken back with "Обновить файл" stays where it is: it may hold the
+    // user's only version of that work. Returns how many were deleted.
+    int removeTemporaryCopies();
 
     // --- notes ----------------------------------------------------------------------
     void newNote();
@@ -99,6 +107,7 @@ private:
     {
         qint64 id; // the record's Id when it was written
         QString path;
+        QByteArray digest; // of the content the copy holds as far as we know
     };
     // By record index: two records may share an Id (a duplicated branch
     // keeps its ids), and each must read back its own copy.

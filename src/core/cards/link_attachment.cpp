@@ -96,7 +96,7 @@ void LinkAttachment::removeAlias(Session& session, int owner, qint64 refId)
 
 void LinkAttachment::startLink(bool groupInclusion)
 {
-    if (!session_.catalog().tree().selected())
+    if (!session_.catalog().tree().selected() || !window_.settleEdits())
         return;
     groupInclusion_ = groupInclusion;
     window_.reset();

@@ -83,6 +83,7 @@ void Session::buildStartupCatalog()
 
 void Session::newEmptyCatalog()
 {
+    emit catalogClearing();
     CatalogTree& tree = catalog_.tree();
     tree.clear();
     catalog_.table().reset();
@@ -191,15 +192,18 @@ DecodedCatalogFile Session::readFile(const QString& path, const CatalogAccess& a
     }
 }
 
-bool Session::openCatalogFile(const QString& path, std::function<void()> later, std::function<void()> givenUp)
+bool Session::openCatalogFile(const QString& path, std::function<void()> later, std::function<void()> givenUp,
+                              std::function<void()> before)
 {
     ControlsLiveOff off(*this);
     const DecodedCatalogFile decoded = readFile(path, access_);
     if (!decoded.codeMatches) {
         const TreeNode* target = catalog_.tree().selected();
-        waitForCode({path, target ? target->serial() : 0, std::move(later), std::move(givenUp)});
+        waitForCode({path, target ? target->serial() : 0, std::move(later), std::move(givenUp), std::move(before)});
         return false;
     }
+    if (before)
+        before();
     const bool whole = catalog_.tree().nodeCount() <= 1;
     graftDecoded(path, decoded);
     adoptAccessOf(decoded, whole, access_.code());
@@ -252,14 +256,16 @@ void Session::replaceWithDecoded(const QString& path, const DecodedCatalogFile& 
     showElement();
 }
 
-bool Session::replaceCatalogWithFile(const QString& path, std::function<void()> later)
+bool Session::replaceCatalogWithFile(const QString& path, std::function<void()> later, std::function<void()> before)
 {
     ControlsLiveOff off(*this);
     const DecodedCatalogFile decoded = readFile(path, access_);
     if (!decoded.codeMatches) {
-        waitForCode({path, 0, std::move(later), {}});
+        waitForCode({path, 0, std::move(later), {}, std::move(before)});
         return false;
     }
+    if (before)
+        before();
     replaceWithDecoded(path, decoded);
     adoptAccessOf(decoded, true, access_.code());
     return true;
@@ -345,6 +351,8 @@ bool Session::retryWithCode(const QString& given)
     bool whole = true;
     if (waiting.node == 0) {
         ControlsLiveOff off(*this);
+        if (waiting.before)
+            waiting.before();
         replaceWithDecoded(waiting.path, decoded);
     } else {
         TreeNode* target = tree.findBySerial(waiting.node);
@@ -356,6 +364,8 @@ bool Session::retryWithCode(const QString& given)
                 waiting.givenUp();
             return false;
         }
+        if (waiting.before)
+            waiting.before();
         TreeNode* selected = tree.selected();
         const quint64 selectedSerial = selected ? selected->serial() : 0;
         tree.select(target);

@@ -103,8 +103,10 @@ public:
     // right code comes later the file is grafted onto that node (not onto
     // whatever is selected then) and later() runs; when the user gives up,
     // given_up() runs. Throws Error for a missing, unreadable or damaged
-    // file; nothing changes then.
-    bool openCatalogFile(const QString& path, std::function<void()> later = {}, std::function<void()> givenUp = {});
+    // file; nothing changes then. before() runs just before the content goes
+    // in, now or once the code has come, and never for a file given up.
+    bool openCatalogFile(const QString& path, std::function<void()> later = {}, std::function<void()> givenUp = {},
+                         std::function<void()> before = {});
     // Reads a file of the program's own (a template, an undo snapshot) with
     // the code it was written with; any other outcome is an Error.
     void openCatalogFileWithCode(const QString& path, const QString& code);
@@ -114,8 +116,10 @@ public:
     // is read before anything is cleared, and a damaged file leaves the
     // catalog as it was. The file name stays. A file that waits for its code
     // replaces the catalog only when the code comes; false is returned then
-    // and later() runs once it is in.
-    bool replaceCatalogWithFile(const QString& path, std::function<void()> later = {});
+    // and later() runs once it is in; before() runs just before the catalog
+    // is replaced, now or then.
+    bool replaceCatalogWithFile(const QString& path, std::function<void()> later = {},
+                                std::function<void()> before = {});
     // The same for a file of the program's own, read with its code.
     void replaceCatalogWithFileWithCode(const QString& path, const QString& code);
     void replaceCatalogWithFileWithAccess(const QString& path, const CatalogAccess& access);
@@ -144,6 +148,9 @@ signals:
     void elementStatusChanged(const QString& text);
     // The selected element was shown anew (record index, 0 for none).
     void elementShown(int record);
+    // The catalog is about to be emptied (a new, opened or restored one
+    // takes its place): record indexes lose their meaning.
+    void catalogClearing();
 
 private:
     struct WaitingFile
@@ -152,6 +159,7 @@ private:
         quint64 node = 0; // where the file goes; 0: it replaces the catalog
         std::function<void()> later;
         std::function<void()> givenUp;
+        std::function<void()> before;
     };
 
     DecodedCatalogFile readFile(const QString& path, const CatalogAccess& access);

@@ -331,7 +331,7 @@ void TreeEditor::recordVisit(TreeNode* node)
 
 void TreeEditor::visit(TreeNode* node)
 {
-    if (!node)
+    if (!node || (leaveGuard_ && !leaveGuard_(node)))
         return;
     emit leavingElement();
     session_.catalog().tree().select(node);
@@ -339,28 +339,34 @@ void TreeEditor::visit(TreeNode* node)
     session_.showElement();
 }
 
-void TreeEditor::showPosition(int position)
+bool TreeEditor::showPosition(int position)
 {
     if (position < 0)
-        return;
+        return true;
     CatalogTree& tree = session_.catalog().tree();
     TreeNode* node = tree.nodeAtAbsoluteIndex(position);
     if (!node)
         node = tree.lastInOrder();
+    if (leaveGuard_ && !leaveGuard_(node))
+        return false;
     tree.select(node);
     emit leavingElement();
     session_.showElement();
     emit historyChanged();
+    return true;
 }
 
 void TreeEditor::goBack()
 {
-    showPosition(history_.back());
+    // A step the user called off is no step in the history either.
+    if (!showPosition(history_.back()))
+        history_.forward();
 }
 
 void TreeEditor::goForward()
 {
-    showPosition(history_.forward());
+    if (!showPosition(history_.forward()))
+        history_.back();
 }
 
 } // namespace corvane

@@ -75,8 +75,11 @@ public:
     // the name the line shows afterwards.
     QString leaveNameLine(TreeNode* node, const QString& text);
 
-    // A click on a node: select it, record the visit and show it.
+    // A click on a node: select it, record the visit and show it. Nothing
+    // happens when the leave guard says no.
     void visit(TreeNode* node);
+    // Asked before visit() shows another node; false keeps the selection.
+    void setLeaveGuard(std::function<bool(TreeNode* node)> guard) { leaveGuard_ = std::move(guard); }
     void goBack();
     void goForward();
     const VisitHistory& history() const { return history_; }
@@ -105,11 +108,13 @@ private:
     // absolute order; whenTreeEmptied runs instead when nothing is left.
     void removeSelectedBranch(const std::function<void()>& whenTreeEmptied);
     void recordVisit(TreeNode* node);
-    void showPosition(int position);
+    // False when the leave guard kept the shown node.
+    bool showPosition(int position);
 
     Session& session_;
     Checkpoints& checkpoints_;
     std::optional<QByteArray> clipboard_;
+    std::function<bool(TreeNode*)> leaveGuard_;
     VisitHistory history_;
     QString outline_;
 };

@@ -268,6 +268,8 @@ void AssociativeAttribute::ok()
 
 void AssociativeAttribute::newAttribute()
 {
+    if (!window_.settleEdits())
+        return;
     window_.reset();
     window_.setNumber(QString());
     window_.setName(kTitlePlaceholder);

@@ -38,7 +38,8 @@ bool ControlRecords::goToOwner()
     if (!catalog.table().isValidIndex(viewedRecord_))
         return false;
     TreeNode* owner = ownerNode(catalog, catalog.table()[viewedRecord_].refId);
-    if (!owner)
+    // The owner closes the window: what it holds unsaved is settled first.
+    if (!owner || !window_.settleEdits())
         return false;
     catalog.tree().select(owner);
     window_.close();

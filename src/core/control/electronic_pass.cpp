@@ -304,6 +304,9 @@ void ElectronicPass::setCode(const QString& text)
 {
     if (text == code_ && !codeRejected_)
         return;
+    // A code typed in is lost like any other edit if the window moves on.
+    if (text != code_)
+        window_.markEdited();
     code_ = text;
     codeRejected_ = false;
     emit changed();
@@ -319,6 +322,8 @@ void ElectronicPass::setBlocked(bool blocked)
 
 void ElectronicPass::newPass()
 {
+    if (!window_.settleEdits())
+        return;
     Catalog& catalog = session_.catalog();
     window_.reset();
     window_.setNumber(QString());
@@ -638,7 +643,7 @@ void ElectronicPass::notFound()
 void ElectronicPass::found(int record)
 {
     const ElementTable& table = session_.catalog().table();
-    if (!table.isValidIndex(record))
+    if (!table.isValidIndex(record) || !window_.settleEdits())
         return;
     window_.reset();
     window_.setNumber(QString());

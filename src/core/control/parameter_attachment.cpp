@@ -130,6 +130,12 @@ void ParameterAttachment::ok()
 
 // --- the parameter panel -------------------------------------------------------------------
 
+void ParameterAttachment::setEdited()
+{
+    edited_ = true;
+    window_.markEdited();
+}
+
 void ParameterAttachment::setValue(const QString& value)
 {
     if (value == value_)
@@ -140,6 +146,8 @@ void ParameterAttachment::setValue(const QString& value)
 
 void ParameterAttachment::newParameter()
 {
+    if (!window_.settleEdits())
+        return;
     window_.reset();
     ++opening_;
     emit settingsClosed();

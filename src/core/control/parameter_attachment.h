@@ -119,7 +119,7 @@ signals:
 
 private:
     void showListed(int record);
-    void setEdited() { edited_ = true; }
+    void setEdited();
     QString now() const;
 
     Session& session_;

@@ -136,7 +136,24 @@ void PlannedWork::setState(int state)
     if (state < 0 || state >= kStates.size() || state == state_)
         return;
     state_ = state;
+    window_.markEdited();
     emit changed();
+}
+
+void PlannedWork::setDescription(const QString& text)
+{
+    if (text == description_)
+        return;
+    description_ = text;
+    window_.markEdited();
+}
+
+void PlannedWork::setNote(const QString& text)
+{
+    if (text == note_)
+        return;
+    note_ = text;
+    window_.markEdited();
 }
 
 void PlannedWork::fill(const Content& content)
@@ -165,6 +182,8 @@ void PlannedWork::takeInsertion(InsertionTarget target, const QString& text, Ins
 
 void PlannedWork::newWork()
 {
+    if (!window_.settleEdits())
+        return;
     window_.reset();
     window_.setNumber(QString());
     window_.setName(kTitlePlaceholder);
@@ -203,6 +222,9 @@ void PlannedWork::openFromView()
     if (!node || !table.isValidIndex(node->data()) || table[node->data()].kind != kind::Work)
         return;
     const int record = node->data();
+    // Saved first: the work shown may be the one asked for.
+    if (!window_.settleEdits())
+        return;
     Content content;
     try {
         content = read(table[record]);

@@ -73,8 +73,9 @@ public:
 
     // --- edits from the panel -------------------------------------------------------
     void setState(int state);
-    void setDescription(const QString& text) { description_ = text; }
-    void setNote(const QString& text) { note_ = text; }
+    // The user's edits: lost if the window shows something else unsaved.
+    void setDescription(const QString& text);
+    void setNote(const QString& text);
 
     // --- commands --------------------------------------------------------------------
     void newWork();

@@ -8,6 +8,7 @@
 #include "platform/paths.h"
 
 #include <QFileInfo>
+#include <memory>
 
 namespace corvane {
 namespace {
@@ -106,6 +107,9 @@ void CatalogLifecycle::saveWholeCatalogAs(const QString& path)
 
 bool CatalogLifecycle::askBeforeLosingChanges()
 {
+    // Saved edits change the catalog, which the question below is about.
+    if (pendingEditsGuard_ && !pendingEditsGuard_())
+        return false;
     if (!session_.catalog().isModified())
         return true;
     Question question;
@@ -204,7 +208,6 @@ void CatalogLifecycle::openNewCatalog()
         }
         return;
     }
-    checkpoints_.saveUndoSnapshot();
     const QString first = catalogs.takeFirst();
     auto arrived = [this, first, rest = catalogs] {
         session_.setCurrentFile(rest.isEmpty() ? first : Session::kNewFileName);
@@ -218,7 +221,9 @@ void CatalogLifecycle::openNewCatalog()
         checkpoints_.makeCheckpoint();
         session_.showElement();
     };
-    if (session_.replaceCatalogWithFile(first, arrived))
+    // The snapshot is taken when the file actually replaces the catalog: a
+    // file given up at the code prompt leaves no snapshot to undo.
+    if (session_.replaceCatalogWithFile(first, arrived, [this] { checkpoints_.saveUndoSnapshot(); }))
         arrived();
 }
 
@@ -237,7 +242,6 @@ void CatalogLifecycle::openFiles(const QStringList& files)
         if (isCatalogFileName(file))
             catalogs << file;
     }
-    checkpoints_.saveUndoSnapshot();
     openCatalogFiles(catalogs, false);
 }
 
@@ -248,6 +252,17 @@ void CatalogLifecycle::openCatalogFiles(const QStringList& catalogs, bool afterF
     const int remembered = tree.absoluteIndex(tree.selected());
     QString failure;
     bool changed = afterFirst;
+    // One undo snapshot for the command, taken before its first change: a
+    // node for a file, or a file's content going in (maybe only once its
+    // code has been given). Files all skipped or given up take none. After
+    // a first file that replaced the catalog, that one has been taken.
+    auto snapshotTaken = std::make_shared<bool>(afterFirst);
+    auto snapshot = [this, snapshotTaken] {
+        if (*snapshotTaken)
+            return;
+        *snapshotTaken = true;
+        checkpoints_.saveUndoSnapshot();
+    };
     tree.beginUpdate();
     for (int i = 0; i < catalogs.size(); ++i) {
         const QString& file = catalogs[i];
@@ -262,6 +277,7 @@ void CatalogLifecycle::openCatalogFiles(const QStringList& catalogs, bool afterF
             if (ownNode) {
                 if (!QFileInfo(file).isReadable())
                     throw Error(QStringLiteral("Файл \"%1\" не найден или недоступен для чтения").arg(file));
+                snapshot();
                 added = editor_.createElement(kind::Group, TreeEditor::Place::CurrentLevel);
             }
             const quint64 addedSerial = added ? added->serial() : 0;
@@ -291,7 +307,7 @@ void CatalogLifecycle::openCatalogFiles(const QStringList& catalogs, bool afterF
                 session_.showElement();
             };
             changed = changed || added != nullptr;
-            if (session_.openCatalogFile(file, arrived, givenUp)) {
+            if (session_.openCatalogFile(file, arrived, givenUp, snapshot)) {
                 changed = true;
                 session_.setCurrentFile(name);
             }

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 namespace corvane {
@@ -36,6 +37,9 @@ public:
     // True when the caller may go on: nothing to lose, saved, or the user
     // chose not to save. False when the user cancelled or a save failed.
     bool askBeforeLosingChanges();
+    // Asked first by askBeforeLosingChanges: edits not yet in the catalog
+    // (the attachment window's) are settled; false calls the command off.
+    void setPendingEditsGuard(std::function<bool()> guard) { pendingEditsGuard_ = std::move(guard); }
 
     // "Новый каталог ".
     void newCatalog();
@@ -76,6 +80,7 @@ private:
     Session& session_;
     Checkpoints& checkpoints_;
     TreeEditor& editor_;
+    std::function<bool()> pendingEditsGuard_;
 };
 
 } // namespace corvane
