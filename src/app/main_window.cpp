@@ -5,20 +5,20 @@
 #include "accessible_names.h"
 #include "attachment_list_view.h"
 #include "attachment_window.h"
+#include "attribute_panels.h"
 #include "card_area.h"
 #include "catalog/session.h"
 #include "catalog_tree_model.h"
 #include "events_calendar_panel.h"
 #include "operations_window.h"
-#include "platform/error.h"
-#include "platform/host.h"
-#include "attribute_panels.h"
 #include "parameter_settings_panel.h"
 #include "pass_panels.h"
-#include "works_view_panel.h"
+#include "platform/error.h"
+#include "platform/host.h"
 #include "search_bar.h"
 #include "text_tools.h"
 #include "window_opacity.h"
+#include "works_view_panel.h"
 #include "workspace.h"
 
 #include <QCloseEvent>
@@ -551,6 +551,7 @@ void MainWindow::firstActivation(const QStringList& arguments)
     activated_ = true;
     runCommand([this, &arguments] { workspace_.firstActivation(arguments.value(0)); });
     updateActionState();
+    emit started();
 }
 
 void MainWindow::showEvent(QShowEvent* event)
