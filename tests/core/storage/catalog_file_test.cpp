@@ -428,13 +428,14 @@ TEST(CatalogFile, SaveIsByteForByteTheWholeStreamEncoded)
             ASSERT_NE(client, nullptr);
             session.catalog().recordOf(client).payload = c.bigPayload;
         }
-        session.setAccessCode(QStringLiteral("Код доступа"));
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("каталог.crvn"));
-        session.saveCatalogFile(path, c.range);
+        const QString code = QStringLiteral("Код доступа");
+        writeCatalogFileFrom(
+            path, [&](const StreamSink& sink) { writeCatalogStreamForFile(session.catalog(), c.range, sink); },
+            CatalogAccess::classic(code), 0x5eed);
         const QByteArray whole = writeCatalogStreamForFile(session.catalog(), c.range);
-        EXPECT_TRUE(readBytes(path) ==
-                    encodeCatalogFile(whole, QStringLiteral("Код доступа"), session.catalog().newElementId()));
+        EXPECT_TRUE(readBytes(path) == encodeCatalogFile(whole, code, 0x5eed));
         QByteArray pieces;
         writeCatalogStreamForFile(session.catalog(), c.range,
                                   [&](const char* data, qsizetype size) { pieces.append(data, size); });
