@@ -1,5 +1,6 @@
 // The run-length code of catalog files: the exact bytes for runs around the
 // 255 boundary, and round trips of content fed in blocks of any size.
+#include "platform/error.h"
 #include "storage/run_length.h"
 
 #include <gtest/gtest.h>
@@ -107,6 +108,20 @@ TEST(RunLength, RunAcrossABlockBoundaryIsOneRun)
     encoder.finish(packed);
     EXPECT_EQ(packed.right(5).toHex(' '), bytes({'q', 'q', 255, 255, 91}).toHex(' '));
     EXPECT_EQ(decompressRunLength(packed), plain);
+}
+
+// The limit binds short runs (written in place) and long ones alike: a run
+// that would pass it is refused, one that reaches it exactly is written.
+TEST(RunLength, RunsOfEveryLengthStopAtTheLimit)
+{
+    for (int count : {1, 2, 7, 8, 9, 40, 254}) {
+        SCOPED_TRACE(count);
+        // Literal bytes after the run leave room for a run written in place.
+        const QByteArray packed = QByteArray("aa") + char(count) + QByteArray("bcdefghijklmnopq");
+        const QByteArray plain = QByteArray(1 + count, 'a') + "bcdefghijklmnopq";
+        EXPECT_EQ(decompressRunLength(packed, 1 + count), plain);
+        EXPECT_THROW(decompressRunLength(packed, count), Error);
+    }
 }
 
 } // namespace
