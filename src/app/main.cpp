@@ -2,6 +2,8 @@
 // three windows; the main window's first activation builds the start-up
 // catalog and opens the catalog file named on the command line.
 //   corvane [--no-splash] [FILE.crvn]
+// CORVANE_QUIT_WHEN_IDLE=1 in the environment ends it once the start-up is
+// done (for timing an open).
 #include "desktop_host.h"
 #include "main_window.h"
 #include "operations_window.h"
@@ -12,6 +14,7 @@
 #include "workspace.h"
 
 #include <QApplication>
+#include <QTimer>
 #include <QTranslator>
 #include <memory>
 
@@ -41,6 +44,19 @@ int main(int argc, char** argv)
     mainWindow.setCommandLine(arguments);
     splashWindow.reset();
     QObject::connect(&mainWindow, &MainWindow::closed, &app, &QApplication::quit, Qt::QueuedConnection);
+    // CORVANE_QUIT_WHEN_IDLE=1 ends the program as soon as it has nothing
+    // left to do after the start-up: the catalog of the command line is open
+    // and its tree drawn. bench/desktop_open.sh times an open with it.
+    if (qEnvironmentVariableIntValue("CORVANE_QUIT_WHEN_IDLE") == 1) {
+        QObject::connect(&mainWindow, &MainWindow::started, &app, [&mainWindow] {
+            // The timer fires once the events queued by the open (layout,
+            // painting of the tree) have been handled.
+            QTimer::singleShot(0, &mainWindow, [&mainWindow] {
+                mainWindow.repaint();
+                QCoreApplication::exit(0);
+            });
+        });
+    }
     mainWindow.restoreLayout();
     mainWindow.show();
     return app.exec();

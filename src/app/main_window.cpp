@@ -555,6 +555,7 @@ void MainWindow::firstActivation(const QStringList& arguments)
     activated_ = true;
     runCommand([this, &arguments] { workspace_.firstActivation(arguments.value(0)); });
     updateActionState();
+    emit started();
 }
 
 void MainWindow::showEvent(QShowEvent* event)

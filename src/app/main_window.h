@@ -75,6 +75,9 @@ public slots:
 signals:
     // The window was closed for good: the program ends.
     void closed();
+    // The start-up is over: the start-up catalog is built and the file of
+    // the command line opened (or refused).
+    void started();
 
 protected:
     void showEvent(QShowEvent* event) override;

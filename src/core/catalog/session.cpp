@@ -179,8 +179,9 @@ void Session::adoptAccessOf(const DecodedCatalogFile& decoded, bool wholeCatalog
 void Session::saveCatalogFile(const QString& path, StreamRange range)
 {
     ControlsLiveOff off(*this);
-    const QByteArray stream = writeCatalogStreamForFile(catalog_, range);
-    writeCatalogFile(path, stream, access_, catalog_.newElementId());
+    writeCatalogFileFrom(
+        path, [&](const StreamSink& sink) { writeCatalogStreamForFile(catalog_, range, sink); }, access_,
+        catalog_.newElementId());
 }
 
 DecodedCatalogFile Session::readFile(const QString& path, const CatalogAccess& access)

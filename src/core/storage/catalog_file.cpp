@@ -37,7 +37,12 @@ constexpr char kTemporarySuffix[] = ".corvane-save";
 // after the rename then finds one or the other whole.
 void syncToDisk(QFile& file)
 {
-#ifdef Q_OS_UNIX
+#if defined(Q_OS_LINUX)
+    // The data and the size it needs to be read back; the rename is made
+    // durable by syncing the folder.
+    if (::fdatasync(file.handle()) != 0)
+        throw Error(QStringLiteral("Не удалось записать файл \"%1\" на диск").arg(file.fileName()));
+#elif defined(Q_OS_UNIX)
     if (::fsync(file.handle()) != 0)
         throw Error(QStringLiteral("Не удалось записать файл \"%1\" на диск").arg(file.fileName()));
 #else
@@ -293,58 +298,106 @@ void writeCatalogFile(const QString& path, const QByteArray& stream, const QStri
     writeCatalogFile(path, stream, CatalogAccess::classic(code), stamp);
 }
 
-void writeCatalogFile(const QString& path, const QByteArray& stream, const CatalogAccess& access, qint64 stamp)
+namespace {
+
+// Run-length codes, enciphers and writes a classic content fed in order,
+// a piece at a time: the encoded file is never held whole.
+class ClassicFileWriter
 {
-    auto failed = [&](const QString& reason) {
+public:
+    ClassicFileWriter(QFile& file, const QString& code, const std::function<Error(const QString&)>& failed)
+        : file_(file), key_(code.toUtf8()), failed_(failed)
+    {
+        piece_.reserve(kPiece + kPiece / 2 + 64);
+    }
+
+    void feed(const char* data, qsizetype size)
+    {
+        while (size > 0) {
+            const qsizetype part = std::min(size, kPiece - pending_);
+            encoder_.feed(data, part, piece_);
+            pending_ += part;
+            data += part;
+            size -= part;
+            if (pending_ >= kPiece)
+                flush();
+        }
+    }
+
+    void finish(const QByteArray& trailer)
+    {
+        encoder_.feed(trailer.constData(), trailer.size(), piece_);
+        encoder_.finish(piece_);
+        flush();
+    }
+
+private:
+    // A hundred key periods of content per write: few system calls, and
+    // the piece stays in the cache while it is enciphered.
+    static constexpr qsizetype kPiece = qsizetype(kBlockSize) * 100;
+
+    void flush()
+    {
+        key_.apply(piece_.data(), piece_.size(), offset_);
+        if (file_.write(piece_) != piece_.size())
+            throw failed_(file_.errorString());
+        offset_ += piece_.size();
+        piece_.resize(0);
+        pending_ = 0;
+        startWriteBack();
+    }
+
+    // Hands what is written so far to the disk while the rest is still
+    // being encoded, so that the one sync at the end waits only for the
+    // last few megabytes rather than for the whole file.
+    void startWriteBack()
+    {
+#ifdef Q_OS_LINUX
+        constexpr qint64 kWriteBack = 8 << 20;
+        if (offset_ - writtenBack_ < kWriteBack)
+            return;
+        if (!file_.flush())
+            throw failed_(file_.errorString());
+        // Only a hint: a failure here shows again at the sync.
+        ::sync_file_range(file_.handle(), writtenBack_, offset_ - writtenBack_, SYNC_FILE_RANGE_WRITE);
+        writtenBack_ = offset_;
+#endif
+    }
+
+    QFile& file_;
+    const CipherKey key_;
+    const std::function<Error(const QString&)>& failed_;
+    RunLengthEncoder encoder_;
+    QByteArray piece_;
+    qsizetype pending_ = 0; // content bytes in piece_
+    qint64 offset_ = 0;
+    qint64 writtenBack_ = 0;
+};
+
+// The atomic replacement around writeContent, which writes the new content
+// into the temporary file.
+void replaceAtomically(const QString& path,
+                       const std::function<void(QFile&, const std::function<Error(const QString&)>&)>& writeContent)
+{
+    const std::function<Error(const QString&)> failed = [&](const QString& reason) {
         return Error(QStringLiteral("Не удалось записать файл \"%1\": %2").arg(path, reason));
     };
     // A save killed before its rename leaves its temporary file; the next
     // save of the same file clears such copies away.
     removeSaveLeftovers(path);
 
-    // The content is encoded, enciphered and written piece by piece, so a
-    // save holds one piece of the file in memory instead of all of it. The
-    // temporary file lies next to the target, so the final rename stays on
-    // one file system and replaces the old file in one step. Where the file
-    // system allows, it has no name until it is asked for one just before
-    // the rename, and a killed save leaves nothing; elsewhere its name is of
-    // our own pattern, cleared by the next save.
+    // The temporary file lies next to the target, so the final rename stays
+    // on one file system and replaces the old file in one step. Where the
+    // file system allows, it has no name until it is asked for one just
+    // before the rename, and a killed save leaves nothing; elsewhere its
+    // name is of our own pattern, cleared by the next save.
     QTemporaryFile file(QFileInfo(path).absoluteDir().filePath(saveTemporaryPattern(QFileInfo(path).fileName())));
     file.setAutoRemove(true);
     if (!file.open())
         throw failed(file.errorString());
     keepPermissions(file, path);
 
-    if (access.isProtected()) {
-        // Chunk by chunk: the sealed content is never held whole next to
-        // the stream.
-        protected_format::encode(stream, trailerBytes(stamp), *access.key(), [&](const char* data, qsizetype size) {
-            if (file.write(data, size) != size)
-                throw failed(file.errorString());
-        });
-    } else {
-        const QByteArray trailer = trailerBytes(stamp);
-        const CipherKey key(access.code().toUtf8());
-        RunLengthEncoder encoder;
-        QByteArray piece;
-        constexpr qsizetype kPiece = qsizetype(kBlockSize) * 100;
-        piece.reserve(kPiece + kPiece / 2 + 64);
-        qint64 offset = 0;
-        auto flush = [&] {
-            key.apply(piece.data(), piece.size(), offset);
-            if (file.write(piece) != piece.size())
-                throw failed(file.errorString());
-            offset += piece.size();
-            piece.resize(0);
-        };
-        for (qsizetype at = 0; at < stream.size(); at += kPiece) {
-            encoder.feed(stream.constData() + at, std::min(kPiece, stream.size() - at), piece);
-            flush();
-        }
-        encoder.feed(trailer.constData(), trailer.size(), piece);
-        encoder.finish(piece);
-        flush();
-    }
+    writeContent(file, failed);
     if (!file.flush())
         throw failed(file.errorString());
     syncToDisk(file);
@@ -358,6 +411,49 @@ void writeCatalogFile(const QString& path, const QByteArray& stream, const Catal
         throw failed(QString::fromLocal8Bit(error.message().c_str()));
     file.setAutoRemove(false); // it is the catalog now
     syncFolder(QFileInfo(path).absolutePath());
+}
+
+void writeProtected(QFile& file, const QByteArray& stream, const ProtectedKey& key, qint64 stamp,
+                    const std::function<Error(const QString&)>& failed)
+{
+    // Chunk by chunk: the sealed content is never held whole next to the
+    // stream.
+    protected_format::encode(stream, trailerBytes(stamp), key, [&](const char* data, qsizetype size) {
+        if (file.write(data, size) != size)
+            throw failed(file.errorString());
+    });
+}
+
+} // namespace
+
+void writeCatalogFile(const QString& path, const QByteArray& stream, const CatalogAccess& access, qint64 stamp)
+{
+    replaceAtomically(path, [&](QFile& file, const std::function<Error(const QString&)>& failed) {
+        if (access.isProtected()) {
+            writeProtected(file, stream, *access.key(), stamp, failed);
+            return;
+        }
+        ClassicFileWriter writer(file, access.code(), failed);
+        writer.feed(stream.constData(), stream.size());
+        writer.finish(trailerBytes(stamp));
+    });
+}
+
+void writeCatalogFileFrom(const QString& path, const StreamSource& source, const CatalogAccess& access, qint64 stamp)
+{
+    replaceAtomically(path, [&](QFile& file, const std::function<Error(const QString&)>& failed) {
+        if (access.isProtected()) {
+            // The protected container seals the content in one pass over a
+            // whole stream.
+            QByteArray stream;
+            source([&](const char* data, qsizetype size) { stream.append(data, size); });
+            writeProtected(file, stream, *access.key(), stamp, failed);
+            return;
+        }
+        ClassicFileWriter writer(file, access.code(), failed);
+        source([&](const char* data, qsizetype size) { writer.feed(data, size); });
+        writer.finish(trailerBytes(stamp));
+    });
 }
 
 CatalogFormat catalogFileFormat(const QString& path)

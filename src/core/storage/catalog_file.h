@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 #include <memory>
 
 namespace corvane {
@@ -72,6 +73,12 @@ DecodedCatalogFile decodeCatalogFile(const QByteArray& fileBytes, const CatalogA
 // removed first. Throws Error naming the file when it cannot be written.
 void writeCatalogFile(const QString& path, const QByteArray& stream, const QString& code, qint64 stamp);
 void writeCatalogFile(const QString& path, const QByteArray& stream, const CatalogAccess& access, qint64 stamp);
+// Hands the stream to sink piece by piece, in order.
+using StreamSource = std::function<void(const std::function<void(const char*, qsizetype)>& sink)>;
+// writeCatalogFile for a stream produced while it is written: a classic
+// file is encoded and written as the pieces come, so the stream is never
+// held whole. The file is the same, byte for byte, as for the whole stream.
+void writeCatalogFileFrom(const QString& path, const StreamSource& source, const CatalogAccess& access, qint64 stamp);
 // "clients.crvn" -> "clients.crvn.XXXXXX.corvane-save" (six letters or digits).
 QString saveTemporaryPattern(const QString& fileName);
 // Removes the temporary files of that pattern next to path.

@@ -66,6 +66,22 @@ class StreamWriter
 {
 public:
     explicit StreamWriter(QByteArray& out) : out_(out) {}
+    // Hands the stream on in pieces instead of keeping it whole in out.
+    StreamWriter(QByteArray& out, const StreamSink& sink) : out_(out), sink_(&sink) {}
+
+    // After each record: a piece full enough goes on to the sink.
+    void recordDone()
+    {
+        if (sink_ && out_.size() >= kPiece)
+            flush();
+    }
+    void flush()
+    {
+        if (sink_ && !out_.isEmpty()) {
+            (*sink_)(out_.constData(), out_.size());
+            out_.resize(0);
+        }
+    }
 
     void string(const char* data, qsizetype size)
     {
@@ -103,6 +119,12 @@ public:
             return;
         }
         number(payload->size());
+        if (sink_ && payload->size() >= kPiece) {
+            // A large payload goes on as it is rather than through a copy.
+            flush();
+            (*sink_)(payload->constData(), payload->size());
+            return;
+        }
         out_.append(*payload);
     }
 
@@ -122,14 +144,38 @@ public:
         payload(record.payload);
     }
 
+    static constexpr qsizetype kPiece = 1 << 20;
+
 private:
     QByteArray& out_;
+    const StreamSink* sink_ = nullptr;
     QByteArray lastMomentText_;
     double lastMoment_ = 0;
     bool hasMoment_ = false;
 };
 
 // ---------------------------------------------------------------- reading
+
+// A payload shares the buffer of the stream it was read from instead of
+// being copied out of it: opening a large catalog then touches its memory
+// once instead of twice, and closing it frees one block instead of one per
+// record. The buffer lives while any record still holds a part of it; a
+// payload that is changed gets a buffer of its own (copy on write). Such a
+// part is not followed by a terminating zero, like QByteArray::fromRawData;
+// and a copy grown by appending is given room for the bytes before the
+// part too (Qt keeps the free space in front when it grows an array), which
+// is address space only: those pages are never touched.
+QByteArray sharedPart(const QByteArray& whole, qsizetype at, qsizetype size)
+{
+    QByteArray::DataPointer& data = const_cast<QByteArray&>(whole).data_ptr();
+    if (size == 0 || !data.d_ptr())
+        return QByteArray(whole.constData() + at, size);
+    // Reserved capacity would make a part that grows in place ask for the
+    // whole buffer's size.
+    data.clearFlag(QArrayData::CapacityReserved);
+    data.d_ptr()->ref();
+    return QByteArray(QByteArray::DataPointer(data.d_ptr(), data.data() + at, size));
+}
 
 // The elements of the tree by id, each id's positions in absolute order.
 // A position whose branch was dropped is skipped once and for all, so
@@ -174,7 +220,7 @@ class StreamGraft
 {
 public:
     StreamGraft(Catalog& catalog, const QByteArray& stream)
-        : catalog_(catalog), tree_(catalog.tree()), table_(catalog.table()), bytes_(stream.constData())
+        : catalog_(catalog), tree_(catalog.tree()), table_(catalog.table()), stream_(stream), bytes_(stream.constData())
     {}
 
     void apply(const std::vector<StreamEntry>& entries)
@@ -224,7 +270,7 @@ private:
             // keeps "has one" without copying the card a second time.
             const bool aliasEntry = entry.element && entry.id == entry.refId && entry.id != 0;
             if (entry.payloadSize >= 0)
-                record.payload = aliasEntry ? QByteArray() : QByteArray(bytes_ + entry.payloadAt, entry.payloadSize);
+                record.payload = aliasEntry ? QByteArray() : sharedPart(stream_, entry.payloadAt, entry.payloadSize);
         }
         if (entry.element)
             placeElement(entry, index);
@@ -385,6 +431,7 @@ private:
     Catalog& catalog_;
     CatalogTree& tree_;
     ElementTable& table_;
+    const QByteArray& stream_;
     const char* bytes_;
     TreeNode* anchor_ = nullptr;
     TreeNode* current_ = nullptr;
@@ -430,34 +477,40 @@ void refuseLostAnchor(const Catalog& catalog, const QByteArray& stream, const st
 
 namespace {
 
-QByteArray writeStream(const Catalog& catalog, StreamRange range, bool headAliasAsElement)
+// Visits every record the range writes, in the order written: each node's
+// record, then its chain unless the node is an alias.
+template <typename Visit>
+void forEachWrittenRecord(const Catalog& catalog, StreamRange range, bool headAliasAsElement, Visit&& visit)
 {
     const CatalogTree& tree = catalog.tree();
     const ElementTable& table = catalog.table();
-    // Visits every record the range writes: each node's record, then its
-    // chain unless the node is an alias.
+    const TreeNode* head = range == StreamRange::Tree ? nullptr : tree.selected();
+    auto node = [&](const TreeNode* n, int level) {
+        const bool alias = image::isAlias(n->image()) && !(headAliasAsElement && n == head);
+        visit(catalog.recordOf(n), std::optional<int>(level), alias);
+        if (!alias)
+            table.forEachInChain(Catalog::recordOfNode(n), [&](int i) { visit(table[i], std::nullopt, false); });
+    };
+    TreeNode* selected = tree.selected();
+    switch (range) {
+    case StreamRange::Node:
+        if (selected)
+            node(selected, CatalogTree::level(selected));
+        break;
+    case StreamRange::Branch:
+        if (selected)
+            forEachInBranch(selected, CatalogTree::level(selected), node);
+        break;
+    case StreamRange::Tree:
+        forEachInTree(tree, node);
+        break;
+    }
+}
+
+QByteArray writeStream(const Catalog& catalog, StreamRange range, bool headAliasAsElement)
+{
     auto forEachRecord = [&](auto&& visit) {
-        const TreeNode* head = range == StreamRange::Tree ? nullptr : tree.selected();
-        auto node = [&](const TreeNode* n, int level) {
-            const bool alias = image::isAlias(n->image()) && !(headAliasAsElement && n == head);
-            visit(catalog.recordOf(n), std::optional<int>(level), alias);
-            if (!alias)
-                table.forEachInChain(Catalog::recordOfNode(n), [&](int i) { visit(table[i], std::nullopt, false); });
-        };
-        TreeNode* selected = tree.selected();
-        switch (range) {
-        case StreamRange::Node:
-            if (selected)
-                node(selected, CatalogTree::level(selected));
-            break;
-        case StreamRange::Branch:
-            if (selected)
-                forEachInBranch(selected, CatalogTree::level(selected), node);
-            break;
-        case StreamRange::Tree:
-            forEachInTree(tree, node);
-            break;
-        }
+        forEachWrittenRecord(catalog, range, headAliasAsElement, visit);
     };
 
     // One cheap pass for an upper bound of the size, so the payloads are
@@ -486,6 +539,19 @@ QByteArray writeCatalogStream(const Catalog& catalog, StreamRange range)
 QByteArray writeCatalogStreamForFile(const Catalog& catalog, StreamRange range)
 {
     return writeStream(catalog, range, true);
+}
+
+void writeCatalogStreamForFile(const Catalog& catalog, StreamRange range, const StreamSink& sink)
+{
+    QByteArray piece;
+    piece.reserve(StreamWriter::kPiece * 2);
+    StreamWriter writer(piece, sink);
+    forEachWrittenRecord(catalog, range, true, [&](const Tos& record, std::optional<int> level, bool alias) {
+        writer.record(record, level, alias);
+        writer.recordDone();
+    });
+    writer.string("#", 1);
+    writer.flush();
 }
 
 void readCatalogStream(Catalog& catalog, const QByteArray& stream, StreamOrigin origin)

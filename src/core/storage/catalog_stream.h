@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <functional>
 
 namespace corvane {
 
@@ -39,5 +40,12 @@ void readCatalogStream(Catalog& catalog, const QByteArray& stream, StreamOrigin 
 // the range is written as the element it stands for, with its attachments:
 // a file saved from an alias must not depend on a tree it leaves behind.
 QByteArray writeCatalogStreamForFile(const Catalog& catalog, StreamRange range);
+
+// Receives a stream piece by piece, in order.
+using StreamSink = std::function<void(const char* data, qsizetype size)>;
+// The same stream handed to sink in pieces of about a megabyte (a large
+// payload in one piece of its own), so that a save never holds the whole
+// stream next to the catalog.
+void writeCatalogStreamForFile(const Catalog& catalog, StreamRange range, const StreamSink& sink);
 
 } // namespace corvane

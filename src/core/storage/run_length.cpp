@@ -163,7 +163,19 @@ void RunLengthDecoder::feed(const char* data, qsizetype size, QByteArray& out)
             break;
         case State::Count: {
             const auto count = static_cast<unsigned char>(byte);
-            writeRun(count);
+            // Most runs are a few bytes (the zeros of a length prefix):
+            // written in place when the room and the limit allow.
+            constexpr int kShortRun = 8;
+            const qsizetype written = o - out.constData();
+            if (count <= kShortRun && capacity - written >= kShortRun + (end - in) && count <= limit_ - written) {
+                // Eight bytes in one store; those past the run lie in the
+                // room and are overwritten or cut off later.
+                for (int i = 0; i < kShortRun; ++i)
+                    o[i] = previous;
+                o += count;
+            } else {
+                writeRun(count);
+            }
             state = count == 255 ? State::Continued : State::None;
             break;
         }

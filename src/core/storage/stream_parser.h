@@ -52,6 +52,11 @@ public:
     std::vector<StreamEntry> parse()
     {
         std::vector<StreamEntry> entries;
+        // Real entries take hundreds of bytes; reserving for one in every
+        // kMeanEntry bytes avoids copying the list as it grows (the part not
+        // used is never touched). A stream of tiny entries still just grows.
+        constexpr qsizetype kMeanEntry = 256;
+        entries.reserve(std::size_t((end_ - begin_) / kMeanEntry + 16));
         for (;;) {
             const qsizetype kindAt = offset();
             const Span kindString = string("вид записи");

@@ -11,6 +11,7 @@
 #include "support/catalog_fixture.h"
 #include "support/scripted_host.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -394,4 +395,69 @@ TEST(CatalogFile, TooShortContentNamesBothSizesInClosedBrackets)
     } catch (const Error& error) {
         EXPECT_TRUE(error.message().endsWith(QStringLiteral("(0 байт из 24)"))) << error.message().toStdString();
     }
+}
+
+// A save encodes the stream into the file as the writer produces it. The
+// file must not depend on where the pieces happen to end: runs that cross
+// a piece, payloads larger than a piece, a content of one piece or many.
+TEST(CatalogFile, SaveIsByteForByteTheWholeStreamEncoded)
+{
+    struct Case
+    {
+        const char* name;
+        int clients;
+        QByteArray bigPayload; // on the first client, when not empty
+        StreamRange range;
+    };
+    QByteArray runs;
+    for (int i = 0; runs.size() < 3 * 1024 * 1024; ++i)
+        runs += QByteArray(1 + (i * 37) % 700, char('a' + i % 3)) + "xy";
+    const Case cases[] = {
+        {"one small piece", 3, {}, StreamRange::Tree},
+        {"several pieces", 900, {}, StreamRange::Tree},
+        {"payload longer than a piece, runs across pieces", 20, runs, StreamRange::Tree},
+        {"one payload of one byte repeated", 2, QByteArray(2 * 1024 * 1024 + 7, 'z'), StreamRange::Branch},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedHost host;
+        Session session(host);
+        fixture::buildClientCatalog(session.catalog(), c.clients, 2);
+        if (!c.bigPayload.isEmpty()) {
+            TreeNode* client = CatalogTree::nextInOrder(CatalogTree::nextInOrder(session.catalog().tree().first()));
+            ASSERT_NE(client, nullptr);
+            session.catalog().recordOf(client).payload = c.bigPayload;
+        }
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("каталог.crvn"));
+        const QString code = QStringLiteral("Код доступа");
+        writeCatalogFileFrom(
+            path, [&](const StreamSink& sink) { writeCatalogStreamForFile(session.catalog(), c.range, sink); },
+            CatalogAccess::classic(code), 0x5eed);
+        const QByteArray whole = writeCatalogStreamForFile(session.catalog(), c.range);
+        EXPECT_TRUE(readBytes(path) == encodeCatalogFile(whole, code, 0x5eed));
+        QByteArray pieces;
+        writeCatalogStreamForFile(session.catalog(), c.range,
+                                  [&](const char* data, qsizetype size) { pieces.append(data, size); });
+        EXPECT_TRUE(pieces == whole);
+    }
+}
+
+// The bytes of a generated catalog's file, as written before saves were
+// streamed (the whole stream built first, then encoded). Files already on
+// users' disks and other programs reading them rely on these bytes; should
+// the generated catalog itself change, take the digest again from a writer
+// known to be right.
+TEST(CatalogFile, FileBytesOfAKnownCatalogStayTheSame)
+{
+    ScriptedHost host;
+    Catalog catalog(host);
+    fixture::buildClientCatalog(catalog, 700);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("известный.crvn"));
+    writeCatalogFileFrom(
+        path, [&](const StreamSink& sink) { writeCatalogStreamForFile(catalog, StreamRange::Tree, sink); },
+        CatalogAccess::classic(QStringLiteral("CRVN")), 1);
+    EXPECT_EQ(QCryptographicHash::hash(readBytes(path), QCryptographicHash::Sha256).toHex(),
+              QByteArray("a4b61c922d0450f2ae9b31267b7cfef4769c02e1939cbfa42387af0eb52629f1"));
 }

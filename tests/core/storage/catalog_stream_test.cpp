@@ -112,6 +112,41 @@ TEST_F(CatalogStreamTest, PayloadsKeepEmptyAbsentAndArbitraryBytesApart)
     EXPECT_EQ(target.table()[chain[2]].payload, everyByte);
 }
 
+// Payloads read from a stream share its memory. Each must behave as a
+// value of its own: it outlives the stream, and changing one (in place,
+// by growing it, or through a copy) changes neither the others nor the
+// stream.
+TEST_F(CatalogStreamTest, PayloadsReadFromAStreamAreIndependentValues)
+{
+    TreeNode* client = build.client(nullptr, QStringLiteral("Клиент"));
+    build.record(client).payload = QByteArray(3000, 'k');
+    build.attach(client, kind::Note, QStringLiteral("первая"), QByteArray("first note"));
+    build.attach(client, kind::Note, QStringLiteral("вторая"), QByteArray("second note"));
+    source.tree().select(client);
+    QByteArray stream = writeCatalogStream(source, StreamRange::Node);
+    const QByteArray streamBefore = stream;
+
+    readIntoTarget(stream);
+    const std::vector<int> chain = target.table().chainOf(targetRoot->data());
+    ASSERT_EQ(chain.size(), 2u);
+    auto payload = [&](int record) -> QByteArray& {
+        return *target.table()[record].payload;
+    };
+
+    QByteArray copy = payload(chain[0]);
+    copy.append("+copy");
+    payload(chain[1]).append(" grown");
+    payload(chain[0])[0] = 'F';
+    EXPECT_EQ(stream, streamBefore);
+    stream = QByteArray(); // the stream's own reference goes
+    payload(targetRoot->data()).append("!");
+
+    EXPECT_EQ(payload(targetRoot->data()), QByteArray(3000, 'k') + "!");
+    EXPECT_EQ(payload(chain[0]), QByteArray("First note"));
+    EXPECT_EQ(payload(chain[1]), QByteArray("second note grown"));
+    EXPECT_EQ(copy, QByteArray("first note+copy"));
+}
+
 TEST_F(CatalogStreamTest, BranchFromLevelThreeKeepsItsShapeUnderARootNode)
 {
     TreeNode* a = build.group(nullptr, QStringLiteral("A"));

@@ -149,4 +149,18 @@ TEST(RunLength, EveryShortPackedInputDecodesConsistently)
     }
 }
 
+// The limit binds short runs (written in place) and long ones alike: a run
+// that would pass it is refused, one that reaches it exactly is written.
+TEST(RunLength, RunsOfEveryLengthStopAtTheLimit)
+{
+    for (int count : {1, 2, 7, 8, 9, 40, 254}) {
+        SCOPED_TRACE(count);
+        // Literal bytes after the run leave room for a run written in place.
+        const QByteArray packed = QByteArray("aa") + char(count) + QByteArray("bcdefghijklmnopq");
+        const QByteArray plain = QByteArray(1 + count, 'a') + "bcdefghijklmnopq";
+        EXPECT_EQ(decompressRunLength(packed, 1 + count), plain);
+        EXPECT_THROW(decompressRunLength(packed, count), Error);
+    }
+}
+
 } // namespace
