@@ -334,9 +334,10 @@ void CatalogLifecycle::openCatalogFiles(const QStringList& catalogs, bool afterF
 
 void CatalogLifecycle::openCommandLineFile(const QString& path)
 {
-    // A file waiting for its code is checkpointed when it comes in.
-    if (session_.openCommandLineFile(path, [this] { checkpoints_.makeCheckpoint(); }))
-        checkpoints_.makeCheckpoint();
+    // A file waiting for its code is checkpointed when it comes in. The
+    // window is usable while the checkpoint is written.
+    if (session_.openCommandLineFile(path, [this] { checkpoints_.makeCheckpointBehind(); }))
+        checkpoints_.makeCheckpointBehind();
 }
 
 void CatalogLifecycle::saveAll()

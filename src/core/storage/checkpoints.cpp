@@ -96,6 +96,15 @@ Checkpoints::Checkpoints(Session& session, QObject* parent) : QObject(parent), s
 {
     // The command that took the snapshot has long gone on; the user learns
     // of the failure, and undo still works from the copy in memory.
+    checkpointWriter_.setFailureHandler([this](int, const QString& reason) {
+        QMetaObject::invokeMethod(
+            this,
+            [this, reason] {
+                session_.host().showWarning(
+                    QStringLiteral("Не удалось записать контрольную точку: %1").arg(reason));
+            },
+            Qt::QueuedConnection);
+    });
     writer_.setFailureHandler([this](int, const QString& reason) {
         QMetaObject::invokeMethod(
             this,
@@ -142,6 +151,19 @@ QString Checkpoints::makeCheckpoint()
     // Only after the new copy is safely written; a failed save throws first.
     pruneCheckpoints(paths::checkpointFolder(), session_.host().now(), retention());
     return path;
+}
+
+void Checkpoints::makeCheckpointBehind()
+{
+    const QString path = checkpointPath(paths::checkpointFolder(), session_.host().now());
+    ensureFolder(QFileInfo(path).absolutePath());
+    // Pruned before the new one is in place: the retention then keeps at
+    // most one older checkpoint more until the next prune.
+    pruneCheckpoints(paths::checkpointFolder(), session_.host().now(), retention());
+    // One number for every checkpoint: a newer one still waiting replaces
+    // the older, which the newer holds anyway.
+    checkpointWriter_.write(0, path, session_.catalog().detachedCopy(), session_.access(),
+                            session_.catalog().newElementId());
 }
 
 void Checkpoints::makeCheckpointAndTell()

@@ -51,6 +51,11 @@ public:
     // Saves the whole catalog as a dated checkpoint, then prunes the old
     // ones; returns its path.
     QString makeCheckpoint();
+    // The same checkpoint taken as a copy in memory and written on a thread
+    // of its own: after an open the file on disk already holds what the copy
+    // would, so the window need not wait for a second whole-catalog write.
+    // A failure is reported as a warning.
+    void makeCheckpointBehind();
     // "Создать контрольную точку": a checkpoint and the message that says so.
     void makeCheckpointAndTell();
 
@@ -66,7 +71,11 @@ public:
     void undo();
     // Blocks until every snapshot asked for so far is in its file (or has
     // failed); the command-line tool and tests that look at the files use it.
-    void waitForSnapshots() { writer_.waitForAll(); }
+    void waitForSnapshots()
+    {
+        checkpointWriter_.waitForAll();
+        writer_.waitForAll();
+    }
     SnapshotWriter& snapshotWriter() { return writer_; }
 
     // "Восстановить из контрольной точки": asks for a checkpoint file and
@@ -85,8 +94,9 @@ private:
     // code may change between a snapshot and its undo. A protected one
     // holds the key, never the code.
     std::vector<CatalogAccess> snapshotCodes_;
-    // Last member: destroyed first, so a write still running ends while
+    // Last members: destroyed first, so a write still running ends while
     // everything it may report to is alive.
+    SnapshotWriter checkpointWriter_;
     SnapshotWriter writer_;
 };
 

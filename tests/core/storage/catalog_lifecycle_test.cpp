@@ -4,6 +4,7 @@
 #include "platform/paths.h"
 #include "storage/catalog_file.h"
 #include "storage/catalog_lifecycle.h"
+#include "storage/catalog_stream.h"
 #include "storage/checkpoints.h"
 #include "support/catalog_fixture.h"
 #include "support/scripted_host.h"
@@ -60,8 +61,9 @@ struct LifecycleFixture
         other.saveCatalogFile(path, StreamRange::Tree);
         return path;
     }
-    int checkpointsOnDisk() const
+    int checkpointsOnDisk()
     {
+        checkpoints.waitForSnapshots();
         int count = 0;
         QDirIterator it(paths::checkpointFolder(), {QStringLiteral("*.crvn")}, QDir::Files,
                         QDirIterator::Subdirectories);
@@ -602,6 +604,16 @@ TEST(CatalogLifecycle, CommandLineFileOpensMarkedModifiedWithACheckpoint)
     EXPECT_EQ(f.session.caption(), QStringLiteral("Corvane 2.01 (cmd)"));
     EXPECT_TRUE(f.session.catalog().isModified());
     EXPECT_EQ(f.checkpointsOnDisk(), 1);
+    // Written behind the window, it holds the catalog as it was opened,
+    // whatever the user does meanwhile.
+    f.lifecycle.openCommandLineFile(path);
+    const QByteArray opened = writeCatalogStreamForFile(f.session.catalog(), StreamRange::Tree);
+    f.session.catalog().tree().remove(f.session.catalog().tree().firstRoot());
+    ASSERT_EQ(f.checkpointsOnDisk(), 1); // the same moment: the same file
+    QDirIterator it(paths::checkpointFolder(), {QStringLiteral("*.crvn")}, QDir::Files, QDirIterator::Subdirectories);
+    const DecodedCatalogFile checkpoint = readCatalogFile(it.next(), f.session.access());
+    ASSERT_TRUE(checkpoint.codeMatches);
+    EXPECT_EQ(checkpoint.stream, opened);
 
     LifecycleFixture g;
     try {
