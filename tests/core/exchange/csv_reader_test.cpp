@@ -96,7 +96,7 @@ TEST(CsvReaderTest, FindsTheEncoding)
 
 TEST(CsvReaderTest, RefusesWhatIsNoTable)
 {
-    const QByteArray png("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10", 24);
+    const QByteArray png("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10", 20);
     const struct
     {
         QByteArray bytes;

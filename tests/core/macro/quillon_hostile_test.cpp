@@ -41,7 +41,7 @@ std::vector<HostileMacro> hostileMacros()
         {"10 MB body", "(MY:A " + tenMegabytes + ")", true},
         {"10 MB unfinished reference", "[MY:" + tenMegabytes, false},
         {"10 MB reference", "(MY:A [MY:" + tenMegabytes + "])", true},
-        {"brackets set to NUL bytes", QByteArray("(ON:CONTROL {\0\1\2\3\4\5})\0MY:A x\1", 31), true},
+        {"brackets set to NUL bytes", QByteArray("(ON:CONTROL {\0\1\2\3\4\5})\0MY:A x\1", 29), true},
         {"brackets set to line breaks", "(ON:CONTROL {\r\n<>[]})\rMY:A x\n", true},
     };
     const QByteArray good = "(ON:CONTROL <>||##)<IN:V Пётр><MY:A #x>y# |IN:V|>(MY:B [MY:A]"

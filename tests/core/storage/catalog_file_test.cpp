@@ -355,6 +355,13 @@ TEST(CatalogFile, RunningOutOfMemoryWhileReadingIsAnError)
     // A content within the limit (about 60 MB from 300 KB), read with too
     // little address space left for it: the allocation fails and must come
     // back as a message, not end the program.
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer reserves its shadow memory in the address space this test limits";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "AddressSanitizer reserves its shadow memory in the address space this test limits";
+#endif
+#endif
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("большой.crvn"));
     writeBytes(path, runBomb(240'000, QStringLiteral("CRVN")));

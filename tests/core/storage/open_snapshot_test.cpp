@@ -57,7 +57,12 @@ struct OpenFixture
         other.saveCatalogFile(path, StreamRange::Tree);
         return path;
     }
-    bool snapshotOnDisk() const { return QFile::exists(Checkpoints::snapshotPath(paths::workFolder(), 1)); }
+    // Snapshot files are written behind the commands: wait for them first.
+    bool snapshotOnDisk()
+    {
+        checkpoints.waitForSnapshots();
+        return QFile::exists(Checkpoints::snapshotPath(paths::workFolder(), 1));
+    }
 };
 
 enum class Prompt { None, Cancelled, CodeGiven };

@@ -39,7 +39,9 @@ TEST(PasswordGenerator, ADrawEqualToTheOneBeforeIsDrawnAgain)
 {
     // The set "01234567890123456789": position 5 is '4', 6 is '5'; both 0
     // and 1 take the first character; 20 takes the last.
-    QQueue<quint32> draws({5, 5, 5, 6, 0, 1, 1, 20, 20, 11});
+    QQueue<quint32> draws;
+    for (const quint32 draw : {5, 5, 5, 6, 0, 1, 1, 20, 20, 11})
+        draws.enqueue(draw);
     QList<quint32> bounds;
     PasswordGenerator generator([&](quint32 bound) {
         bounds << bound;
