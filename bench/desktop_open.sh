@@ -40,9 +40,28 @@ best() {
     echo "$best_time"
 }
 
+# Seconds from the start of the program until it prints "idle" (the tree
+# is shown and nothing is left to do), best of three. The program may go on
+# finishing a checkpoint behind the window after that; it is not waited for.
+best_idle() {
+    local best_time=""
+    for _ in 1 2 3; do
+        local start
+        start=$(date +%s.%N)
+        run_desktop 2>/dev/null | {
+            while read -r line && [ "$line" != idle ]; do :; done
+            date +%s.%N >"$work/idle"
+            cat >/dev/null
+        }
+        best_time=$(awk -v s="$start" -v e="$(cat "$work/idle")" -v b="$best_time" \
+            'BEGIN { t = e - s; print (b == "" || t < b) ? t : b }')
+    done
+    echo "$best_time"
+}
+
 cat "$file" >/dev/null # into the page cache
 t_check=$(best "$cli" check "$file")
-t_desktop=$(best run_desktop)
+t_desktop=$(best_idle)
 peak_kb=$(run_desktop /usr/bin/time -f %M 2>&1 >/dev/null | tail -1)
 
 awk -v clients="$clients" -v sb="$stream_bytes" -v check="$t_check" -v desktop="$t_desktop" -v peak="$peak_kb" 'BEGIN {

@@ -3,7 +3,7 @@
 // catalog and opens the catalog file named on the command line.
 //   corvane [--no-splash] [FILE.crvn]
 // CORVANE_QUIT_WHEN_IDLE=1 in the environment ends it once the start-up is
-// done (for timing an open).
+// done, printing "idle" at that moment (for timing an open).
 #include "desktop_host.h"
 #include "main_window.h"
 #include "operations_window.h"
@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QTimer>
 #include <QTranslator>
+#include <cstdio>
 #include <memory>
 
 int main(int argc, char** argv)
@@ -53,6 +54,10 @@ int main(int argc, char** argv)
             // painting of the tree) have been handled.
             QTimer::singleShot(0, &mainWindow, [&mainWindow] {
                 mainWindow.repaint();
+                // The moment the window is usable; ending may still wait for
+                // a checkpoint being written behind it.
+                std::fputs("idle\n", stdout);
+                std::fflush(stdout);
                 QCoreApplication::exit(0);
             });
         });
