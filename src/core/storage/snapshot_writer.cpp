@@ -115,8 +115,12 @@ void SnapshotWriter::run()
 
         QString failure;
         try {
-            const QByteArray stream = writeCatalogStreamForFile(*job->copy, StreamRange::Tree);
-            writeCatalogFile(job->path, stream, job->access, job->stamp);
+            // Streamed into the file: a snapshot never holds the whole stream
+            // beside the catalog and its copy.
+            const Catalog& copy = *job->copy;
+            writeCatalogFileFrom(
+                job->path, [&copy](const StreamSink& sink) { writeCatalogStreamForFile(copy, StreamRange::Tree, sink); },
+                job->access, job->stamp);
         } catch (const std::bad_alloc&) {
             failure = QStringLiteral("недостаточно памяти");
         } catch (const std::exception& error) {
