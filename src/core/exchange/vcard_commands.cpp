@@ -1,7 +1,6 @@
 #include "vcard_commands.h"
 
 #include "catalog/session.h"
-#include "control/control_records.h"
 #include "csv_import.h"
 #include "platform/host.h"
 #include "vcard_export.h"
@@ -13,22 +12,6 @@ void VcardCommands::setMatchKey(ClientIntake::MatchKey key)
 {
     matchKey_ = key;
     csvImport_.setMatchKey(key);
-}
-
-bool VcardCommands::importVcard()
-{
-    if (!CsvImport::isGroupNode(session_.catalog(), session_.catalog().tree().selected())) {
-        session_.host().showWarning(CsvImport::kChooseGroupWarning);
-        return false;
-    }
-    FileDialogOptions options;
-    options.title = QStringLiteral("Открытие файла vCard");
-    options.filter = QStringLiteral("Карточки vCard (*.vcf *.vcard)");
-    options.defaultSuffix = QStringLiteral("vcf");
-    const QStringList chosen = session_.host().chooseFilesToOpen(options);
-    if (chosen.isEmpty())
-        return false;
-    return importVcardFile(chosen.first());
 }
 
 bool VcardCommands::importVcardFile(const QString& path)
@@ -71,29 +54,6 @@ std::vector<DuplicateGroup> VcardCommands::findDuplicates() const
     if (const TreeNode* node = catalog.tree().selected())
         return DuplicateFinder::find(catalog, {node});
     return DuplicateFinder::find(catalog);
-}
-
-QString VcardCommands::describe(const std::vector<DuplicateGroup>& groups, int limit)
-{
-    if (groups.empty())
-        return QStringLiteral("Дубликаты не найдены");
-    QString text = QStringLiteral("Найдено групп дубликатов: %1\n").arg(groups.size());
-    int shown = 0;
-    for (const DuplicateGroup& group : groups) {
-        if (shown++ == limit) {
-            text += QStringLiteral("\n… и ещё %1").arg(int(groups.size()) - limit);
-            break;
-        }
-        text += QLatin1Char('\n') + group.reason + QLatin1Char('\n');
-        for (const TreeNode* node : group.nodes)
-            text += QStringLiteral("    ") + ControlRecords::nodePath(node) + QLatin1Char('\n');
-    }
-    return text;
-}
-
-void VcardCommands::showDuplicates()
-{
-    session_.host().showInformation(describe(findDuplicates()));
 }
 
 } // namespace corvane

@@ -23,20 +23,18 @@ public:
     void setMatchKey(ClientIntake::MatchKey key);
     ClientIntake::MatchKey matchKey() const { return matchKey_; }
 
-    // Asks for the file; the summary goes to the information panel. The
-    // warning of the table import when no group is selected. Throws Error
-    // (nothing imported) for a file that is no valid vCard file.
-    bool importVcard();
+    // Imports the file into the selected group; the summary goes to the
+    // information panel. The warning of the table import when no group is
+    // selected. Throws Error (nothing imported) for a file that is no valid
+    // vCard file.
     bool importVcardFile(const QString& path);
     // Asks for the file and writes the selected branch's clients; returns
     // the number of cards, -1 when nothing was written.
     int exportVcard();
 
-    // The groups of duplicates of the selected branch, and the same as the
-    // text of the information panel.
+    // The groups of duplicates of the selected branch (the whole catalog
+    // when nothing is selected).
     std::vector<DuplicateGroup> findDuplicates() const;
-    static QString describe(const std::vector<DuplicateGroup>& groups, int limit = 30);
-    void showDuplicates();
 
 private:
     Session& session_;
