@@ -4,6 +4,7 @@
 
 #include "cipher.h"
 #include "platform/error.h"
+#include "platform/page_warmer.h"
 #include "platform/paths.h"
 #include "protected_file.h"
 #include "run_length.h"
@@ -18,6 +19,7 @@
 #include <filesystem>
 #include <functional>
 #include <new>
+#include <optional>
 #include <vector>
 
 #ifdef Q_OS_UNIX
@@ -96,6 +98,7 @@ public:
         // The content is about as long as the file; a longer one grows.
         plain_.reserve(qsizetype(fileSize + fileSize / 8 + 64));
         decoder_.setLimit(decodedSizeLimit(fileSize));
+        warmer_.emplace(plain_.data(), std::min(plain_.capacity(), qsizetype(fileSize)));
     }
 
     // Deciphers data in place; it lies at the current file offset.
@@ -108,6 +111,7 @@ public:
 
     DecodedCatalogFile finish()
     {
+        warmer_.reset();
         // A wrong code can decode a real catalog to fewer bytes than the
         // trailer; only a file that is itself that short cannot hold one.
         if (plain_.size() < kTrailerSize && offset_ >= kTrailerSize)
@@ -131,6 +135,8 @@ private:
     RunLengthDecoder decoder_;
     QByteArray plain_;
     qint64 offset_ = 0;
+    // Declared last: stopped before the buffer it warms is freed.
+    std::optional<PageWarmer> warmer_;
 };
 
 QByteArray trailerBytes(qint64 stamp)
@@ -168,6 +174,8 @@ DecodedCatalogFile decodeProtected(const protected_format::Header& header, const
     if (!decoded.key)
         return DecodedCatalogFile{false, {}, CatalogFormat::Protected, {}};
     protected_format::Decoder decoder(header, *decoded.key, decodedSizeLimit(fileSize), path);
+    // The content is about as long as the file; a longer one grows.
+    decoder.expectContentOf(qsizetype(fileSize));
     // A few chunks per read, but no more than the file holds.
     const qint64 rest = std::max<qint64>(fileSize - protected_format::kHeaderSize, 1);
     std::vector<char> buffer(std::size_t(std::min<qint64>(qint64(header.chunkSize) * 4, rest)));

@@ -4,10 +4,12 @@
 #include "protected_file.h"
 
 #include "platform/error.h"
+#include "platform/page_warmer.h"
 #include "run_length.h"
 
 #include <QtEndian>
 #include <cstring>
+#include <optional>
 #include <sodium.h>
 
 namespace corvane {
@@ -270,6 +272,8 @@ struct Decoder::State
     bool finalSeen = false;
     RunLengthDecoder runLength;
     QByteArray plain;
+    // Declared after plain: stopped before plain is freed.
+    std::optional<PageWarmer> warmer;
 };
 
 Decoder::Decoder(const Header& header, const ProtectedKey& key, qint64 decodedLimit, const QString& path)
@@ -290,6 +294,16 @@ Decoder::Decoder(const Header& header, const ProtectedKey& key, qint64 decodedLi
 Decoder::~Decoder()
 {
     sodium_memzero(&state_->stream, sizeof state_->stream);
+}
+
+void Decoder::expectContentOf(qsizetype size)
+{
+    State& s = *state_;
+    if (!s.plain.isEmpty() || size <= s.plain.capacity())
+        return;
+    s.plain.reserve(size);
+    s.warmer.reset();
+    s.warmer.emplace(s.plain.data(), s.plain.capacity());
 }
 
 void Decoder::pullChunk()
@@ -344,6 +358,7 @@ QByteArray Decoder::finish()
         pullChunk();
     if (!s.finalSeen)
         throw Error(damagedMessage(s.path));
+    s.warmer.reset();
     return std::move(s.plain);
 }
 

@@ -103,6 +103,9 @@ public:
     Decoder(const Decoder&) = delete;
     Decoder& operator=(const Decoder&) = delete;
 
+    // Room for content of about this size, taken before the first feed so
+    // that a large catalog is decoded without copying it as it grows.
+    void expectContentOf(qsizetype size);
     void feed(const char* data, qsizetype size);
     // The plain content (stream and trailer). Throws Error(damagedMessage)
     // for a missing final chunk.

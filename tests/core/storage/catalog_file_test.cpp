@@ -7,6 +7,7 @@
 #include "storage/catalog_file.h"
 #include "storage/catalog_stream.h"
 #include "storage/cipher.h"
+#include "storage/protected_file.h"
 #include "storage/run_length.h"
 #include "support/catalog_fixture.h"
 #include "support/scripted_host.h"
@@ -14,6 +15,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <csignal>
@@ -401,6 +403,53 @@ TEST(CatalogFile, TooShortContentNamesBothSizesInClosedBrackets)
         ADD_FAILURE() << "an empty file was read";
     } catch (const Error& error) {
         EXPECT_TRUE(error.message().endsWith(QStringLiteral("(0 байт из 24)"))) << error.message().toStdString();
+    }
+}
+
+// Large files are read into a buffer reserved from the file's size while
+// its pages are faulted in on another thread. The content must come out
+// exactly, also when it outgrows that reserve (long runs) and the buffer
+// moves while the other thread still works on it, and when the code is
+// wrong.
+TEST(CatalogFile, LargeFilesReadBackExactly)
+{
+    // Text without repeated neighbours, as card fields mostly are.
+    QByteArray text;
+    text.reserve(24 * 1024 * 1024);
+    quint32 state = 12345;
+    while (text.size() < 24 * 1024 * 1024) {
+        state = state * 1103515245u + 12345u;
+        const char byte = char('A' + (state >> 16) % 26);
+        if (text.isEmpty() || text.back() != byte)
+            text.append(byte);
+    }
+    QByteArray runsFirst;
+    for (int i = 0; runsFirst.size() < 16 * 1024 * 1024; ++i)
+        runsFirst += QByteArray(200 + i % 50, char('a' + i % 3));
+    const struct
+    {
+        const char* name;
+        QByteArray stream;
+    } cases[] = {
+        {"text about as long as its file", text},
+        {"runs first, then text: the content outgrows the reserve", runsFirst + text},
+    };
+    const CatalogAccess accesses[] = {
+        CatalogAccess::classic(QStringLiteral("Код")),
+        CatalogAccess::protectedBy(ProtectedKey::derive(QStringLiteral("Код"), defaultKdfLimits())),
+    };
+    for (const auto& c : cases) {
+        for (const CatalogAccess& access : accesses) {
+            SCOPED_TRACE(std::string(c.name) + (access.isProtected() ? ", protected" : ", classic"));
+            QTemporaryDir dir;
+            const QString path = dir.filePath(QStringLiteral("большой.crvn"));
+            writeBytes(path, encodeCatalogFile(c.stream, access, 0x5eed));
+            ASSERT_GE(QFileInfo(path).size(), 16 * 1024 * 1024);
+            const DecodedCatalogFile read = readCatalogFile(path, access);
+            EXPECT_TRUE(read.codeMatches);
+            EXPECT_TRUE(read.stream == c.stream);
+            EXPECT_FALSE(readCatalogFile(path, CatalogAccess::classic(QStringLiteral("Другой код"))).codeMatches);
+        }
     }
 }
 
