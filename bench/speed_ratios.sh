@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Opening and saving a large catalog against what the machine can do, as
 # ratios measured in one run (best of three each):
-#   open:  corvane-cli check FILE            against  cat FILE > /dev/null
+#   open:  corvane-cli check FILE            against  cat FILE > /dev/null,
+#          and against reading the file into one buffer (dd bs=FILE), the
+#          least a program that holds the catalog in memory must do
 #   save:  (corvane-cli rekey FILE OUT) - check  against  dd … conv=fdatasync
 # and the peak memory of a save against the size of the stream.
 #   bench/speed_ratios.sh [CLIENTS]     (default 100000, a file of about 300 MB)
@@ -36,6 +38,10 @@ best() {
 
 cat "$file" >/dev/null # into the page cache
 t_cat=$(best sh -c "cat '$file' >/dev/null")
+# The least any program that holds the catalog in memory must do: read the
+# whole file into one buffer of fresh memory (cat reuses one small buffer,
+# so it never pays for the pages a catalog of this size occupies).
+t_hold=$(best dd if="$file" of=/dev/null bs="$file_bytes" count=1)
 t_check=$(best "$cli" check "$file")
 t_dd=$(best dd if="$file" of="$out" bs=1M conv=fdatasync)
 rm -f "$out"
@@ -43,11 +49,12 @@ t_rekey=$(best "$cli" rekey "$file" "$out" --code "${CORVANE_DEFAULT_CODE:-CRVN}
 peak_kb=$(/usr/bin/time -f %M "$cli" rekey "$file" "$out" --code "${CORVANE_DEFAULT_CODE:-CRVN}" \
     --new-code "${CORVANE_DEFAULT_CODE:-CRVN}" 2>&1 >/dev/null | tail -1)
 
-awk -v clients="$clients" -v sb="$stream_bytes" -v fb="$file_bytes" -v cat="$t_cat" -v check="$t_check" \
+awk -v clients="$clients" -v sb="$stream_bytes" -v fb="$file_bytes" -v cat="$t_cat" -v check="$t_check" -v hold="$t_hold" \
     -v dd="$t_dd" -v rekey="$t_rekey" -v peak="$peak_kb" 'BEGIN {
     save = rekey - check
     printf "catalog: %d clients, stream %.0f MB, file %.0f MB\n", clients, sb / 1e6, fb / 1e6
     printf "open:  check %.3f s, cat %.3f s      ratio %.2f (goal 3.0)\n", check, cat, check / cat
+    printf "       file read into memory (dd bs=file) %.3f s = %.2f x cat; check = %.2f x that\n", hold, hold / cat, check / hold
     printf "save:  %.3f s (rekey %.3f s - check), dd %.3f s  ratio %.2f (goal 1.3)\n", save, rekey, dd, save / dd
     printf "memory: peak of open + save %.0f MB, %.2f x the stream\n", peak / 1024, peak * 1024 / sb
 }'

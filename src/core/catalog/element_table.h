@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace corvane {
@@ -37,6 +38,13 @@ public:
         const std::size_t needed = rows_.size() + more;
         if (needed > rows_.capacity())
             rows_.reserve(std::max(needed, 2 * rows_.capacity()));
+    }
+    // Where the next count records will lie once reserved, in bytes: for
+    // advice to the system before a bulk read fills them. Valid until the
+    // table grows.
+    std::pair<void*, qsizetype> roomFor(std::size_t count)
+    {
+        return {rows_.data() + rows_.size(), qsizetype(std::min(count, rows_.capacity() - rows_.size()) * sizeof(Tos))};
     }
     // Every record of other, in the same rows. Texts and payloads are shared
     // with other until either side changes one.

@@ -11,6 +11,7 @@
 #include "catalog/catalog.h"
 #include "catalog/images.h"
 #include "platform/error.h"
+#include "platform/page_warmer.h"
 #include "platform/regional.h"
 
 #include <QtEndian>
@@ -233,8 +234,14 @@ public:
             anchorLine_.emplace(n, height++);
 
         table_.reserve(entries.size());
-        for (const StreamEntry& entry : entries)
-            addRecord(entry);
+        {
+            // The new records' pages are faulted in on the other core while
+            // this one builds them.
+            const auto [room, roomSize] = table_.roomFor(entries.size());
+            PageWarmer warmer(room, roomSize);
+            for (const StreamEntry& entry : entries)
+                addRecord(entry);
+        }
         if (previousLevel_)
             climbTo(0);
         // New nodes are born collapsed, so collapsing the highest node that
