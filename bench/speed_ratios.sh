@@ -48,13 +48,15 @@ rm -f "$out"
 t_rekey=$(best "$cli" rekey "$file" "$out" --code "${CORVANE_DEFAULT_CODE:-CRVN}" --new-code "${CORVANE_DEFAULT_CODE:-CRVN}")
 peak_kb=$(/usr/bin/time -f %M "$cli" rekey "$file" "$out" --code "${CORVANE_DEFAULT_CODE:-CRVN}" \
     --new-code "${CORVANE_DEFAULT_CODE:-CRVN}" 2>&1 >/dev/null | tail -1)
+open_peak_kb=$(/usr/bin/time -f %M "$cli" check "$file" 2>&1 >/dev/null | tail -1)
 
 awk -v clients="$clients" -v sb="$stream_bytes" -v fb="$file_bytes" -v cat="$t_cat" -v check="$t_check" -v hold="$t_hold" \
-    -v dd="$t_dd" -v rekey="$t_rekey" -v peak="$peak_kb" 'BEGIN {
+    -v dd="$t_dd" -v rekey="$t_rekey" -v peak="$peak_kb" -v openpeak="$open_peak_kb" 'BEGIN {
     save = rekey - check
     printf "catalog: %d clients, stream %.0f MB, file %.0f MB\n", clients, sb / 1e6, fb / 1e6
     printf "open:  check %.3f s, cat %.3f s      ratio %.2f (goal 3.0)\n", check, cat, check / cat
     printf "       file read into memory (dd bs=file) %.3f s = %.2f x cat; check = %.2f x that\n", hold, hold / cat, check / hold
     printf "save:  %.3f s (rekey %.3f s - check), dd %.3f s  ratio %.2f (goal 1.3)\n", save, rekey, dd, save / dd
-    printf "memory: peak of open + save %.0f MB, %.2f x the stream\n", peak / 1024, peak * 1024 / sb
+    printf "memory: peak of open + save %.0f MB, %.2f x the stream; of the open alone %.0f MB\n", peak / 1024, peak * 1024 / sb, openpeak / 1024
+    printf "        the save adds %.0f MB to the open, %.2f x the stream\n", (peak - openpeak) / 1024, (peak - openpeak) * 1024 / sb
 }'
