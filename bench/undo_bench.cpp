@@ -130,6 +130,22 @@ void detachedCopy(benchmark::State& state)
         benchmark::DoNotOptimize(e.session.catalog().detachedCopy());
 }
 
+// "Отмена" after a delete, its snapshot file written: the user waits for
+// the file to be read and the catalog to be replaced.
+void undoDelete(benchmark::State& state)
+{
+    Editing& e = editing(int(state.range(0)));
+    int n = 1;
+    for (auto _ : state) {
+        state.PauseTiming();
+        e.selectClient(n++);
+        e.editor.remove();
+        e.checkpoints.waitForSnapshots();
+        state.ResumeTiming();
+        e.checkpoints.undo();
+    }
+}
+
 void commands(benchmark::internal::Benchmark* b)
 {
     b->ArgNames({"clients", "command"})->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -140,6 +156,7 @@ void commands(benchmark::internal::Benchmark* b)
 } // namespace
 
 BENCHMARK(detachedCopy)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(undoDelete)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK_CAPTURE(destructiveCommand, background, Snapshot::Background)->Apply(commands)->Iterations(10);
 BENCHMARK_CAPTURE(destructiveCommand, written, Snapshot::Written)->Apply(commands)->Iterations(3);
 BENCHMARK_CAPTURE(destructiveCommand, synchronous, Snapshot::Synchronous)->Apply(commands)->Iterations(3);

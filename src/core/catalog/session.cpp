@@ -241,16 +241,23 @@ void Session::graftDecoded(const QString& path, const DecodedCatalogFile& decode
 void Session::replaceWithDecoded(const QString& path, const DecodedCatalogFile& decoded)
 {
     // Kept until the new content is in, so that a damaged file costs nothing.
-    const QByteArray previous = writeCatalogStream(catalog_, StreamRange::Tree);
+    // A copy shares every text and payload with the catalog, so it costs a
+    // fraction of writing the whole stream, which is needed only to go back.
+    const std::unique_ptr<const Catalog> previous = catalog_.detachedCopy();
     const bool wasModified = catalog_.isModified();
+    const TreeNode* selected = catalog_.tree().selected();
+    const int selectedAt = selected ? catalog_.tree().absoluteIndex(selected) : -1;
     newEmptyCatalog();
     try {
         graftDecoded(path, decoded);
     } catch (const Error&) {
         newEmptyCatalog();
-        readCatalogStream(catalog_, previous);
+        readCatalogStream(catalog_, writeCatalogStream(*previous, StreamRange::Tree));
         if (!wasModified)
             catalog_.clearModified();
+        // The same tree again: the user stays on the element they were on.
+        if (TreeNode* again = selectedAt >= 0 ? catalog_.tree().nodeAtAbsoluteIndex(selectedAt) : nullptr)
+            catalog_.tree().select(again);
         showElement();
         throw;
     }

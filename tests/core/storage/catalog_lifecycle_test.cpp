@@ -499,6 +499,44 @@ TEST(CatalogLifecycle, UndoAcrossAChangeOfCodeReadsTheSnapshotWithItsOwnCode)
     EXPECT_EQ(f.checkpoints.snapshotCount(), 1);
 }
 
+// A replacement (undo, a checkpoint restored) whose file decodes but whose
+// content cannot be read leaves the catalog as it was: every element,
+// attachment and inclusion, the selection and the modified mark.
+TEST(CatalogLifecycle, AReplacementThatCannotBeReadLeavesTheCatalogAsItWas)
+{
+    QByteArray endOnly(4, '\0');
+    qToLittleEndian<qint32>(1, endOnly.data());
+    endOnly += '#';
+    for (const bool modified : {false, true}) {
+        SCOPED_TRACE(modified ? "modified" : "saved");
+        LifecycleFixture f;
+        TreeNode* group = f.build.group(f.root(), QStringLiteral("Группа"));
+        TreeNode* client = f.build.client(group, QStringLiteral("Иванов"));
+        f.build.attach(client, 'N', QStringLiteral("заметка"), QByteArray("текст"));
+        f.build.alias(f.root(), client);
+        f.tree.select(client);
+        if (modified)
+            f.session.catalog().markModified();
+        else
+            f.session.catalog().clearModified();
+        const QByteArray before = writeCatalogStream(f.session.catalog(), StreamRange::Tree);
+
+        const QString path = f.file(QStringLiteral("снимок.crvn"));
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(encodeCatalogFile(endOnly, f.session.accessCode(), 1));
+        out.close();
+        EXPECT_THROW(f.session.replaceCatalogWithFile(path), Error);
+        EXPECT_TRUE(writeCatalogStream(f.session.catalog(), StreamRange::Tree) == before);
+        EXPECT_EQ(f.session.catalog().isModified(), modified);
+        const TreeNode* selected = f.tree.selected();
+        ASSERT_NE(selected, nullptr);
+        ASSERT_NE(selected->parent(), nullptr);
+        EXPECT_EQ(f.session.catalog().recordOf(selected).name, QStringLiteral("Иванов"));
+        EXPECT_EQ(f.session.catalog().recordOf(selected->parent()).name, QStringLiteral("Группа"));
+    }
+}
+
 TEST(CatalogLifecycle, SavingAnAliasAloneSavesTheElementItStandsFor)
 {
     LifecycleFixture f;
