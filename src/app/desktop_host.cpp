@@ -168,6 +168,25 @@ void DesktopHost::showStandardMessage(const QString& text)
     showMessageBox(BoxKind::Information, text);
 }
 
+const QString DesktopHost::kStopRunText = QStringLiteral("Прервать процесс");
+
+bool DesktopHost::showMacroMessage(const QString& text)
+{
+    lastMessageBoxText_ = text;
+    // Nobody could close a box on the offscreen platform: the run goes on.
+    if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+        return true;
+    QMessageBox box(QMessageBox::Information, QStringLiteral("Corvane"), text, QMessageBox::NoButton, mainWindow_);
+    QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    QPushButton* stop = box.addButton(kStopRunText, QMessageBox::RejectRole);
+    stop->setAccessibleName(kStopRunText);
+    box.setDefaultButton(ok);
+    // Escape closes the box as OK does: stopping is a choice of its own.
+    box.setEscapeButton(ok);
+    box.exec();
+    return box.clickedButton() != stop;
+}
+
 bool DesktopHost::confirm(const QString& text, const QString& acceptText)
 {
     lastMessageBoxText_ = text;

@@ -32,6 +32,9 @@ public:
     void setClipboardText(const QString& text) override;
     void showRunMessage(const QString& text, bool isError) override;
     void showStandardMessage(const QString& text) override;
+    // The second button of a macro's message: "Прервать процесс".
+    static const QString kStopRunText;
+    bool showMacroMessage(const QString& text) override;
     bool confirm(const QString& text, const QString& acceptText) override;
 
     // The last text shown in a message box (the error box above all), for

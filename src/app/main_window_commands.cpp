@@ -16,6 +16,7 @@
 #include "workspace.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QMenu>
@@ -153,7 +154,15 @@ void MainWindow::connectEvents()
     alarmTimer_ = new QTimer(this);
     alarmTimer_->setObjectName(QStringLiteral("Timer1"));
     alarmTimer_->setInterval(1000);
-    connect(alarmTimer_, &QTimer::timeout, this, [this] { runCommand([this] { workspace_.alarms().tick(); }); });
+    connect(alarmTimer_, &QTimer::timeout, this, [this] {
+        // A question, a dialog or a menu on screen belongs to a command that
+        // is not over yet: an alarm shown now could be replaced or closed by
+        // what that command does next, its Flag already cleared. The event
+        // stays due and rings at the first tick after.
+        if (QApplication::activeModalWidget() || QApplication::activePopupWidget())
+            return;
+        runCommand([this] { workspace_.alarms().tick(); });
+    });
     alarmTimer_->start();
     // A ringing event brings the program back from the tray and shows itself.
     connect(&workspace_.alarms(), &EventAlarms::alarmRaised, this, [this] {

@@ -44,6 +44,9 @@ public:
           lifecycle_(session_, checkpoints_, editor_), search_(session_.catalog())
     {
         csvImport_.setCheckpoints(&checkpoints_);
+        // A macro may rewrite any card of the catalog: what it changed can
+        // be taken back with "Отмена" like any other destructive command.
+        quillon_.setBeforeChange([this] { checkpoints_.saveUndoSnapshot(); });
         attachmentWindow_.setSaver([this] { saveAttachmentWindow(); });
         // A new, opened or closed catalog, and another element, close the
         // attachment window: what it holds unsaved is settled first, while

@@ -9,12 +9,18 @@
 #include "workspace.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDialog>
 #include <QLabel>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QSpinBox>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 
 using namespace corvane;
 using corvane::testing::ScriptedHost;
@@ -148,4 +154,67 @@ TEST(EventsInMainWindow, HidingToTheTrayKeepsTheNoteBeingTyped)
     window.restoreFromTray();
     EXPECT_FALSE(attachments->isVisible());
     EXPECT_FALSE(workspace.attachmentWindow().isOpen());
+}
+
+TEST(EventsInMainWindow, NoAlarmRingsWhileADialogOrAMenuIsOnScreen)
+{
+    // A command that asked a question or opened a menu goes on after it, and
+    // may close the attachment window: an alarm shown meanwhile would be lost.
+    struct Case
+    {
+        const char* name;
+        std::function<std::unique_ptr<QWidget>(QWidget*)> open;
+    };
+    const Case cases[] = {
+        {"modal dialog",
+         [](QWidget* parent) {
+             auto dialog = std::make_unique<QDialog>(parent);
+             dialog->setWindowModality(Qt::ApplicationModal);
+             dialog->show();
+             return std::unique_ptr<QWidget>(std::move(dialog));
+         }},
+        {"popup menu",
+         [](QWidget*) {
+             auto menu = std::make_unique<QMenu>();
+             menu->addAction(QStringLiteral("Удалить"));
+             menu->popup(QPoint(10, 10));
+             return std::unique_ptr<QWidget>(std::move(menu));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedHost host;
+        host.clock = QDateTime(QDate(2012, 3, 5), QTime(14, 7, 9));
+        Workspace workspace{host};
+        WindowOpacity opacity;
+        MainWindow window{workspace, opacity};
+        window.firstActivation({});
+        window.show();
+        workspace.editor().createElement(kind::Client, TreeEditor::Place::LevelBelow);
+        auto* timer = window.findChild<QTimer*>(QStringLiteral("Timer1"));
+        const auto tick = [timer] {
+            QMetaObject::invokeMethod(timer, "timeout", Qt::DirectConnection);
+        };
+        workspace.events().newEvent();
+        workspace.events().setMoment(host.clock.date(), 14, 8, 0);
+        const int event = workspace.events().save();
+        ASSERT_NE(event, 0);
+        int rings = 0;
+        QObject::connect(&workspace.alarms(), &EventAlarms::alarmRaised, [&](int) { ++rings; });
+
+        host.clock = host.clock.addSecs(60);
+        std::unique_ptr<QWidget> shown = c.open(&window);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return shown->isVisible(); }, 30000));
+        tick();
+        EXPECT_EQ(rings, 0);
+        EXPECT_TRUE(workspace.session().catalog().table()[event].flag);
+
+        shown->close();
+        shown.reset();
+        ASSERT_TRUE(QTest::qWaitFor(
+            [] { return !QApplication::activeModalWidget() && !QApplication::activePopupWidget(); }, 30000));
+        tick();
+        EXPECT_EQ(rings, 1);
+        EXPECT_FALSE(workspace.session().catalog().table()[event].flag);
+    }
 }

@@ -23,6 +23,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeView>
 #include <gtest/gtest.h>
 
@@ -127,6 +128,34 @@ TEST(ProcessWindows, ProcessIsMadeTypedRunAndTheRunEndIsShown)
         QTest::keyClick(w.operations, Qt::Key_Escape);
         ASSERT_TRUE(waitUntil([&] { return !w.operations->isVisible(); }));
     }
+}
+
+TEST(ProcessWindows, TheUndoButtonTakesBackTheCardARunRewrote)
+{
+    ProcessWindows w;
+    const qint64 id = w.record(w.element()).id;
+    const QByteArray card = w.record(w.element()).payload.value_or(QByteArray());
+    auto* undo = w.window.findChild<QToolButton*>(QStringLiteral("SpeedButton9"));
+    ASSERT_NE(undo, nullptr);
+    ASSERT_FALSE(undo->isEnabled());
+
+    w.trigger("actionNewProcess");
+    QWidget* panel = w.find<QWidget>(w.attachments, "Panel5");
+    ASSERT_TRUE(waitUntil([&] { return panel->isVisible(); }));
+    typeText(w.find<QPlainTextEdit>(panel, "Memo6"), QStringLiteral("(MY Затёрто)"));
+    w.find<QPushButton>(panel, "SpeedButton34")->click();
+    ASSERT_EQ(w.record(w.element()).payload.value_or(QByteArray()), QByteArray("Затёрто"));
+    ASSERT_TRUE(waitUntil([&] { return undo->isEnabled(); }));
+
+    undo->click();
+    const Catalog& catalog = w.workspace.session().catalog();
+    const TreeNode* restored = nullptr;
+    for (const TreeNode* n = catalog.tree().first(); n; n = CatalogTree::nextInOrder(n)) {
+        if (catalog.recordOf(n).id == id)
+            restored = n;
+    }
+    ASSERT_NE(restored, nullptr);
+    EXPECT_EQ(catalog.recordOf(restored).payload.value_or(QByteArray()), card);
 }
 
 TEST(ProcessWindows, EscapeCancelsTheProcessPanelWithoutSaving)

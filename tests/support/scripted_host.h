@@ -77,6 +77,14 @@ public:
     void setClipboardText(const QString& text) override { clipboard = text; }
     void showRunMessage(const QString& text, bool isError) override { runMessages.append({text, isError}); }
     void showStandardMessage(const QString& text) override { standardMessages << text; }
+    // A macro's message is a standard message; the user stops the run at
+    // the stopAtMessage-th of them (from 1; never when 0).
+    int stopAtMessage = 0;
+    bool showMacroMessage(const QString& text) override
+    {
+        standardMessages << text;
+        return standardMessages.size() != stopAtMessage;
+    }
     bool confirm(const QString& text, const QString&) override
     {
         confirmations << text;

@@ -71,9 +71,10 @@ int EventAlarms::tick()
             break;
         }
         // The alarm would replace what the user is typing in the attachment
-        // window: it stays due and rings at the first tick after that window
-        // has been saved or closed.
-        if (window_.hasUnsavedEdits()) {
+        // window, or an alarm still on screen (shown for a second, that one
+        // would be missed, its Flag already cleared): it stays due and rings
+        // at the first tick after that window has been saved or closed.
+        if (window_.hasUnsavedEdits() || showingAlarm()) {
             waiting = true;
             break;
         }
@@ -86,6 +87,11 @@ int EventAlarms::tick()
     setWaiting(waiting);
     ticking_ = false;
     return rang;
+}
+
+bool EventAlarms::showingAlarm() const
+{
+    return window_.isOpen() && window_.panel() == AttachmentPanel::Event && events_.alarmEvent() != 0;
 }
 
 void EventAlarms::setWaiting(bool waiting)

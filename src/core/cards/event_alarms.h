@@ -61,6 +61,8 @@ signals:
 private:
     void rebuild();
     void setWaiting(bool waiting);
+    // An alarm (or an event opened from the calendar) is on screen.
+    bool showingAlarm() const;
 
     Session& session_;
     EventAttachment& events_;

@@ -266,6 +266,16 @@ void AssociativeAttribute::ok()
 
 // --- Panel8 ----------------------------------------------------------------------------
 
+void AssociativeAttribute::setGroup(const QString& text)
+{
+    group_ = PayloadStrings::oneLine(text);
+}
+
+void AssociativeAttribute::setName(const QString& text)
+{
+    name_ = PayloadStrings::oneLine(text);
+}
+
 void AssociativeAttribute::newAttribute()
 {
     if (!window_.settleEdits())

@@ -71,9 +71,10 @@ public:
 
     // --- Panel8 ---------------------------------------------------------------------
     const QString& group() const { return group_; }
-    void setGroup(const QString& text) { group_ = text; }
+    // One line each, whatever was pasted.
+    void setGroup(const QString& text);
     const QString& name() const { return name_; }
-    void setName(const QString& text) { name_ = text; }
+    void setName(const QString& text);
     const QString& description() const { return description_; }
     void setDescription(const QString& text) { description_ = text; }
     const QStringList& groupChoices() const { return groups_; }

@@ -312,6 +312,11 @@ void ElectronicPass::setCode(const QString& text)
     emit changed();
 }
 
+void ElectronicPass::setIdentification(const QString& text)
+{
+    identification_ = PayloadStrings::oneLine(text);
+}
+
 void ElectronicPass::setBlocked(bool blocked)
 {
     if (blocked == blocked_)
@@ -567,9 +572,18 @@ void ElectronicPass::openView()
     emit viewChanged();
 }
 
+bool ElectronicPass::leaveWindow()
+{
+    if (!window_.settleEdits())
+        return false;
+    window_.close();
+    return true;
+}
+
 void ElectronicPass::searchByCode()
 {
-    window_.close();
+    if (!leaveWindow())
+        return;
     notFound_ = false;
     const std::optional<qint32> code = parseCode(viewCode_);
     if (!code) {
@@ -585,7 +599,8 @@ void ElectronicPass::searchByCode()
 
 void ElectronicPass::searchByText()
 {
-    window_.close();
+    if (!leaveWindow())
+        return;
     notFound_ = false;
     const int record = findByText(session_.catalog(), viewText_, 1);
     if (!record) {
@@ -599,7 +614,8 @@ void ElectronicPass::searchByText()
 void ElectronicPass::searchNext()
 {
     const int from = records_.viewedRecord() + 1;
-    window_.close();
+    if (!leaveWindow())
+        return;
     notFound_ = false;
     const int record = findByText(session_.catalog(), viewText_, from);
     if (!record) {
@@ -612,7 +628,8 @@ void ElectronicPass::searchNext()
 
 void ElectronicPass::drawByLot()
 {
-    window_.close();
+    if (!leaveWindow())
+        return;
     notFound_ = false;
     Catalog& catalog = session_.catalog();
     ElementTable& table = catalog.table();

@@ -90,7 +90,8 @@ public:
     const QString& registered() const { return registered_; }
     const QString& changedAt() const { return changedAt_; }
     const QString& identification() const { return identification_; }
-    void setIdentification(const QString& text) { identification_ = text; }
+    // One line, whatever was pasted.
+    void setIdentification(const QString& text);
     const QString& document() const { return document_; }
     void setDocument(const QString& text) { document_ = text; }
     const QString& journal() const { return journal_; }
@@ -182,6 +183,10 @@ private:
     int save(int record);
     void found(int record);
     void notFound();
+    // A search replaces what the attachment window shows: its unsaved edits
+    // are settled first. False when the user kept them ("Отмена"); the
+    // search then does nothing.
+    bool leaveWindow();
     QString now() const;
 
     Session& session_;

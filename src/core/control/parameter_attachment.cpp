@@ -136,8 +136,10 @@ void ParameterAttachment::setEdited()
     window_.markEdited();
 }
 
-void ParameterAttachment::setValue(const QString& value)
+void ParameterAttachment::setValue(const QString& text)
 {
+    // One line: the value heads a line of the journal.
+    const QString value = PayloadStrings::oneLine(text);
     if (value == value_)
         return;
     value_ = value;
@@ -255,17 +257,17 @@ int ParameterAttachment::save()
 
 void ParameterAttachment::setSettingsLower(const QString& text)
 {
-    settingsLower_ = text;
+    settingsLower_ = PayloadStrings::oneLine(text);
 }
 
 void ParameterAttachment::setSettingsUpper(const QString& text)
 {
-    settingsUpper_ = text;
+    settingsUpper_ = PayloadStrings::oneLine(text);
 }
 
 void ParameterAttachment::setSettingsFolder(const QString& text)
 {
-    settingsFolder_ = text;
+    settingsFolder_ = PayloadStrings::oneLine(text);
 }
 
 void ParameterAttachment::openSettings()

@@ -52,6 +52,23 @@ void PayloadStrings::append(QByteArray& payload, const QString& text)
     payload.append(bytes);
 }
 
+QString PayloadStrings::oneLine(const QString& text)
+{
+    const auto isBreak = [](QChar c) {
+        return c == QLatin1Char('\r') || c == QLatin1Char('\n');
+    };
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && isBreak(text.at(begin)))
+        ++begin;
+    while (end > begin && isBreak(text.at(end - 1)))
+        --end;
+    QString line = text.mid(begin, end - begin);
+    line.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    line.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return line;
+}
+
 QByteArray PayloadStrings::encode(const QStringList& strings)
 {
     QByteArray payload;

@@ -45,6 +45,12 @@ public:
     static QStringList decode(const QByteArray& payload, int count);
     // Only the string at index (from 0), the ones before it skipped.
     static QString stringAt(const QByteArray& payload, int index);
+
+    // What a one-line field holds when a paste brought line breaks: those at
+    // either end dropped, each one within a space. An attribute group
+    // "Цвет" pasted with its line end would otherwise be a second group
+    // that looks the same and is never found with the first.
+    static QString oneLine(const QString& text);
 };
 
 } // namespace corvane

@@ -171,12 +171,16 @@ void PlannedWork::takeInsertion(InsertionTarget target, const QString& text, Ins
     // The date fields are read-only for the user; the date tool writes them.
     if (window_.panel() != AttachmentPanel::Work)
         return;
-    if (target == InsertionTarget::WorkStart)
-        start_ = oneLine(text);
-    else if (target == InsertionTarget::WorkEnd)
-        end_ = oneLine(text);
-    else
+    if (target != InsertionTarget::WorkStart && target != InsertionTarget::WorkEnd)
         return;
+    QString& field = target == InsertionTarget::WorkStart ? start_ : end_;
+    const QString date = oneLine(text);
+    // A date chosen is an edit like any typed one: it is asked about before
+    // the window moves on.
+    if (date != field) {
+        field = date;
+        window_.markEdited();
+    }
     emit changed();
 }
 

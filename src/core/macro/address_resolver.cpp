@@ -134,6 +134,8 @@ Resolution AddressResolver::attachment(TreeNode* element, QStringView rest, bool
     }
     if (!create)
         return failure(given);
+    if (beforeStoredChange_)
+        beforeStoredChange_();
     const int index = catalog_.newElementRecord();
     Tos& record = table[index];
     record.kind = kind::Process;
@@ -246,6 +248,8 @@ void AddressResolver::kindChanged(int record)
 
 TreeNode* AddressResolver::createElement(TreeNode* parent, const QString& name)
 {
+    if (beforeStoredChange_)
+        beforeStoredChange_();
     const int index = catalog_.newElementRecord();
     Tos& record = catalog_.table()[index];
     record.kind = kind::Client;

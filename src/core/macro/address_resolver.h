@@ -14,6 +14,7 @@
 
 #include <QHash>
 #include <QString>
+#include <functional>
 #include <unordered_map>
 
 namespace corvane {
@@ -59,6 +60,9 @@ public:
     // True once the resolver created a tree element or an attachment, that
     // is, changed what the catalog file holds.
     bool createdStoredRecords() const { return createdStored_; }
+    // Called just before the resolver first adds to what the catalog file
+    // holds, while the catalog is still as it was.
+    void setBeforeStoredChange(std::function<void()> hook) { beforeStoredChange_ = std::move(hook); }
 
 private:
     struct Cut
@@ -90,6 +94,7 @@ private:
     QHash<QString, int> variables_, registers_, files_;
     int indexedUpTo_ = 0;
     bool createdStored_ = false;
+    std::function<void()> beforeStoredChange_;
 };
 
 } // namespace corvane

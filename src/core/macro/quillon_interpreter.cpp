@@ -18,6 +18,7 @@ namespace corvane {
 const QString QuillonInterpreter::kNormalEnd = QStringLiteral("Нормальное завершение процесса...");
 const QString QuillonInterpreter::kErrorPrefix = QStringLiteral("Ошибка в конструкции: \r\n");
 const QString QuillonInterpreter::kStartAddress = QStringLiteral("my");
+const QString QuillonInterpreter::kStoppedText = QStringLiteral("Процесс прерван пользователем");
 
 namespace {
 
@@ -34,9 +35,13 @@ struct Failure
     throw Failure{text};
 }
 
-[[noreturn]] void failLimit(const char* what, qint64 limit)
+// Limits in bytes unless told otherwise: the number of references is a count.
+[[noreturn]] void failLimit(const char* what, qint64 limit, bool bytes = true)
 {
-    fail(QStringLiteral("Превышен предел %1: %2 байт").arg(QString::fromUtf8(what)).arg(limit));
+    fail(QStringLiteral("Превышен предел %1: %2%3")
+             .arg(QString::fromUtf8(what))
+             .arg(limit)
+             .arg(bytes ? QStringLiteral(" байт") : QString()));
 }
 
 // What RUN hands to the shell: an address with a scheme as it stands, anything
@@ -70,11 +75,13 @@ bool isStored(const Tos& record)
 class QuillonInterpreter::Run
 {
 public:
-    Run(Session& session, const RunBudget& budget, int pendingProcess)
+    Run(Session& session, const RunBudget& budget, int pendingProcess, const std::function<void()>& beforeChange)
         : catalog_(session.catalog()), table_(catalog_.table()), host_(session.host()), budget_(budget),
-          resolver_(catalog_, budget), pending_(table_.isValidIndex(pendingProcess) ? pendingProcess : 0)
+          resolver_(catalog_, budget), pending_(table_.isValidIndex(pendingProcess) ? pendingProcess : 0),
+          beforeChange_(beforeChange)
     {
         resolver_.setMy(catalog_.tree().selected());
+        resolver_.setBeforeStoredChange([this] { aboutToChange(); });
         setBrackets("()[]{}");
     }
 
@@ -107,6 +114,17 @@ public:
     }
 
 private:
+    // Before the first change of stored data, with the catalog as the run
+    // found it.
+    void aboutToChange()
+    {
+        if (touched_)
+            return;
+        touched_ = true;
+        if (beforeChange_)
+            beforeChange_();
+    }
+
     struct Frame
     {
         int record; // 0 for a text of the caller's
@@ -229,7 +247,7 @@ private:
             if (b == referenceClose_) {
                 --depth;
                 if (++references_ > budget_.maxReferences)
-                    failLimit("числа ссылок", budget_.maxReferences);
+                    failLimit("числа ссылок", budget_.maxReferences, false);
                 const qsizetype at = collected.lastIndexOf(char(referenceOpen_));
                 const Resolution resolved = resolveReference(
                     QByteArray::fromRawData(collected.constData() + at + 1, collected.size() - at - 1));
@@ -376,6 +394,8 @@ private:
             if (!macro::writeExternalFile(path, accumulator_))
                 fail(path);
         }
+        if (isStored(table_[target_]))
+            aboutToChange();
         Tos& target = table_[target_];
         accumulator_.squeeze();
         target.payload = std::exchange(accumulator_, QByteArray());
@@ -396,6 +416,7 @@ private:
         const bool keepsKind = kind::isElement(target.kind) || target.kind == 'V' || target.kind == 'O' ||
                                target.kind == 'E' || attachment.kind == kind::GroupInclusion;
         if (!keepsKind) {
+            aboutToChange();
             target.kind = attachment.kind;
             target.text = attachment.text;
             target.refId = attachment.refId;
@@ -415,7 +436,8 @@ private:
         const QString name = table_[target_].name;
         const QByteArray text = macro::textOf(table_[target_].payload.value_or(QByteArray()));
         if (name == QLatin1String("MESSAGE")) {
-            host_.showStandardMessage(QString::fromUtf8(text));
+            if (!host_.showMacroMessage(QString::fromUtf8(text)))
+                fail(QuillonInterpreter::kStoppedText);
             return;
         }
         const QByteArray trimmed = macro::trimmedText(text);
@@ -511,6 +533,8 @@ private:
     const RunBudget budget_;
     AddressResolver resolver_;
     int pending_;
+    const std::function<void()>& beforeChange_;
+    bool touched_ = false;
 
     std::vector<Frame> frames_;
     // By record index: the records being read, each at most once.
@@ -541,13 +565,13 @@ QuillonInterpreter::QuillonInterpreter(Session& session, EventAlarms* alarms) : 
 
 RunOutcome QuillonInterpreter::run(const QString& startAddress, int pendingProcess)
 {
-    Run run(session_, budget_, pendingProcess);
+    Run run(session_, budget_, pendingProcess, beforeChange_);
     return execute(run, [&] { run.openStart(startAddress); });
 }
 
 RunOutcome QuillonInterpreter::runText(const QByteArray& startText, int pendingProcess)
 {
-    Run run(session_, budget_, pendingProcess);
+    Run run(session_, budget_, pendingProcess, beforeChange_);
     return execute(run, [&] { run.openStartText(startText); });
 }
 

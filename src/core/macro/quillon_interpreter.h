@@ -42,6 +42,8 @@ public:
     static const QString kErrorPrefix; // "Ошибка в конструкции: \r\n"
     // The address of the selected element's own text.
     static const QString kStartAddress; // "my"
+    // What a run stopped from its message box (ON:MESSAGE) reports.
+    static const QString kStoppedText; // "Процесс прерван пользователем"
 
     // alarms, when given, re-index their events after every run: a run may
     // write event attachments.
@@ -49,6 +51,12 @@ public:
 
     const RunBudget& budget() const { return budget_; }
     void setBudget(const RunBudget& budget) { budget_ = budget; }
+
+    // Called once per run, just before the run first changes what the
+    // catalog file holds: the desktop keeps an undo snapshot there, so
+    // "Отмена" takes back everything a macro wrote. A run that only reads,
+    // or writes variables, registers and files, never calls it.
+    void setBeforeChange(std::function<void()> hook) { beforeChange_ = std::move(hook); }
 
     // A run from the record at startAddress, then the process attachment
     // pendingProcess (0 for none). The closing message goes to the host.
@@ -63,6 +71,7 @@ private:
     Session& session_;
     EventAlarms* alarms_;
     RunBudget budget_;
+    std::function<void()> beforeChange_;
 };
 
 } // namespace corvane

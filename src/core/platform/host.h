@@ -76,6 +76,15 @@ public:
     }
     // The platform's standard message box; returns once the user closed it.
     virtual void showStandardMessage(const QString& text) { showInformation(text); }
+    // The message a macro shows while it runs (ON:MESSAGE): the standard
+    // box, with a second button to stop the run. False when the user chose
+    // to stop. A text from someone else can ask for millions of them; this
+    // is the user's way out.
+    virtual bool showMacroMessage(const QString& text)
+    {
+        showStandardMessage(text);
+        return true;
+    }
     // A question with two buttons, acceptText and "Отмена": true only for
     // acceptText. A host that cannot ask refuses.
     virtual bool confirm(const QString& text, const QString& acceptText)

@@ -86,12 +86,66 @@ TEST(EventAlarms, DueEventsRingOnConsecutiveTicksLowestRecordFirst)
     f.host.clock = QDateTime(kDay, QTime(14, 8, 0));
     EXPECT_EQ(f.alarms.tick(), first);
     EXPECT_EQ(f.events.alarmEvent(), first);
+    // The first alarm is closed by the user; the second rings at the next tick.
+    f.window.close();
     f.advance(1);
     EXPECT_EQ(f.alarms.tick(), second);
     EXPECT_EQ(f.events.alarmEvent(), second);
+    f.window.close();
     f.advance(1);
     EXPECT_EQ(f.alarms.tick(), 0);
     EXPECT_TRUE(f.record(later).flag);
+}
+
+TEST(EventAlarms, AnAlarmOnScreenIsNotReplacedByTheNext)
+{
+    // Two events due at one moment: the second waits until the first alarm
+    // has been dealt with, however it is left.
+    struct Case
+    {
+        const char* how;
+        std::function<void(EventFixture&)> leave;
+    };
+    const Case cases[] = {
+        {"Отмена",
+         [](EventFixture& f) {
+             f.window.close();
+         }},
+        {"Ok",
+         [](EventFixture& f) {
+             f.events.save();
+         }},
+        {"snoozed for five minutes",
+         [](EventFixture& f) {
+             f.events.setMoment(kDay, 14, 13, 0);
+             f.events.save();
+         }},
+        {"Перейти",
+         [](EventFixture& f) {
+             f.alarms.goToOwner();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        EventFixture f;
+        const int first = f.addEvent(QDateTime(kDay, QTime(14, 7, 30)), QStringLiteral("Первое"));
+        const int second = f.addEvent(QDateTime(kDay, QTime(14, 7, 30)), QStringLiteral("Второе"));
+        f.host.clock = QDateTime(kDay, QTime(14, 8, 0));
+        ASSERT_EQ(f.alarms.tick(), first);
+        for (int i = 0; i < 3; ++i) {
+            f.advance(1);
+            EXPECT_EQ(f.alarms.tick(), 0);
+            EXPECT_EQ(f.events.alarmEvent(), first);
+            EXPECT_TRUE(f.alarms.waiting());
+            EXPECT_TRUE(f.record(second).flag);
+        }
+        c.leave(f);
+        EXPECT_FALSE(f.window.isOpen());
+        f.advance(1);
+        EXPECT_EQ(f.alarms.tick(), second);
+        EXPECT_EQ(f.events.alarmEvent(), second);
+        EXPECT_FALSE(f.alarms.waiting());
+    }
 }
 
 TEST(EventAlarms, AnEventWithoutOwnerIsDroppedAndACutOneStillRings)
@@ -144,12 +198,14 @@ TEST(EventAlarms, EventsWrittenBehindTheAlarmsBackAreFound)
     const int planted = plantEvent(f, f.boris, QTime(14, 0), true);
     f.advance(1);
     EXPECT_EQ(f.alarms.tick(), planted);
+    f.window.close(); // the user has seen it
 
     // A flag set again on an existing record after invalidate().
     f.record(planted).flag = true;
     f.alarms.invalidate();
     f.advance(1);
     EXPECT_EQ(f.alarms.tick(), planted);
+    f.window.close();
 
     // A pending event read from a catalog file rings at the first tick after
     // the catalog was opened, though the table has as many records as before.

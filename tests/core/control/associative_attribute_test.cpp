@@ -150,6 +150,40 @@ TEST(AssociativeAttribute, SearchMarksTheElementsWithTheMostTickedAttributes)
     }
 }
 
+TEST(AssociativeAttribute, PastedLineBreaksMakeNoSecondGroupOrName)
+{
+    // Words copied from a document come with line ends; the boxes hold one line.
+    struct Case
+    {
+        const char* what;
+        QString group;
+        QString name;
+        QString storedGroup;
+        QString storedName;
+    };
+    const Case cases[] = {
+        {"line end after each", QStringLiteral("Цвет\n"), QStringLiteral("Красный\r\n"), QStringLiteral("Цвет"),
+         QStringLiteral("Красный")},
+        {"line ends before", QStringLiteral("\r\nЦвет"), QStringLiteral("\rКрасный"), QStringLiteral("Цвет"),
+         QStringLiteral("Красный")},
+        {"a break within", QStringLiteral("Цвет\r\nкузова"), QStringLiteral("Красный\nтёмный"),
+         QStringLiteral("Цвет кузова"), QStringLiteral("Красный тёмный")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        AttributeFixture f;
+        f.addAttribute(f.anna, c.storedGroup, c.storedName);
+        const int pasted = f.addAttribute(f.boris, c.group, c.name);
+        EXPECT_EQ(f.stored(pasted, 3).mid(0, 2), (QStringList{c.storedGroup, c.storedName}));
+        f.attributes.operation(AssociativeAttribute::OpenSearch);
+        ASSERT_EQ(f.attributes.checkTree().size(), 1u);
+        ASSERT_EQ(f.attributes.checkTree()[0].names.size(), 1u);
+        f.tick(c.storedGroup, c.storedName);
+        EXPECT_EQ(f.attributes.search(), 1);
+        EXPECT_EQ(f.marked(), (QStringList{QStringLiteral("Анна"), QStringLiteral("Борис")}));
+    }
+}
+
 TEST(AssociativeAttribute, TwiceAttachedCountsTwiceAliasesAreNeverMarkedButOpenTheirAncestors)
 {
     AttributeFixture f;

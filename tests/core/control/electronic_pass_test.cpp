@@ -403,3 +403,69 @@ TEST(ElectronicPass, BlockingTextReadsNumbersAndWords)
 }
 
 } // namespace
+
+TEST(ElectronicPass, ViewSearchesSettleTheWindowsUnsavedEditsFirst)
+{
+    enum Answer { Save = 0, Drop = 1, Keep = 2 };
+    struct Case
+    {
+        const char* name;
+        int command;
+        Answer answer;
+    };
+    const Case cases[] = {
+        {"code, save", ElectronicPass::SearchCode, Save}, {"code, drop", ElectronicPass::SearchCode, Drop},
+        {"code, keep", ElectronicPass::SearchCode, Keep}, {"text, save", ElectronicPass::SearchText, Save},
+        {"text, keep", ElectronicPass::SearchText, Keep}, {"next, drop", ElectronicPass::SearchNext, Drop},
+        {"next, keep", ElectronicPass::SearchNext, Keep}, {"lot, save", ElectronicPass::DrawByLot, Save},
+        {"lot, keep", ElectronicPass::DrawByLot, Keep},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PassFixture f;
+        const int edited = f.addPass(QStringLiteral("1"), QStringLiteral("Пропуск"));
+        const int other = f.addPass(QStringLiteral("2"), QStringLiteral("Пропуск"));
+        f.passes.seedLottery(7);
+        f.passes.operation(ElectronicPass::ShowView);
+        f.passes.setViewCode(QStringLiteral("2"));
+        f.passes.setViewText(QStringLiteral("пропуск"));
+        // The user opens a pass from the list and types a new code, then
+        // turns to the control view without saving it.
+        f.open(edited);
+        f.passes.setCode(QStringLiteral("77"));
+        f.catalog.clearModified();
+        f.host.answers.enqueue(c.answer);
+
+        f.passes.operation(c.command);
+
+        ASSERT_EQ(f.host.questions.size(), 1);
+        EXPECT_EQ(f.host.questions[0].text, AttachmentWindowState::kSaveChangesText);
+        if (c.answer == Keep) {
+            // Nothing happened: the typed code is still there to be saved.
+            EXPECT_EQ(f.window.panel(), AttachmentPanel::Pass);
+            EXPECT_EQ(f.window.shownRecord(), edited);
+            EXPECT_EQ(f.passes.code(), QStringLiteral("77"));
+            EXPECT_FALSE(f.catalog.isModified());
+            EXPECT_FALSE(f.record(edited).mark || f.record(other).mark);
+            f.passes.ok();
+            EXPECT_EQ(f.record(edited).id, 77);
+            continue;
+        }
+        EXPECT_EQ(f.record(edited).id, c.answer == Save ? 77 : 1);
+        // The search ran: a pass is shown from the view and its access logged.
+        EXPECT_TRUE(f.window.viewedRecord() == edited || f.window.viewedRecord() == other ||
+                    f.passes.notFoundVisible());
+        EXPECT_TRUE(f.catalog.isModified());
+    }
+}
+
+TEST(ElectronicPass, PastedIdentificationIsStoredAsOneLine)
+{
+    PassFixture f;
+    const int pass = f.addPass(QStringLiteral("5"));
+    f.open(pass);
+    f.passes.setIdentification(QStringLiteral("\r\nПетров\r\nПётр\n"));
+    f.passes.ok();
+    EXPECT_EQ(ElectronicPass::read(f.record(pass)).identification, QStringLiteral("Петров Пётр"));
+    EXPECT_TRUE(ElectronicPass::reportLines(f.record(pass)).contains(QStringLiteral("Идентификация: Петров Пётр")));
+}

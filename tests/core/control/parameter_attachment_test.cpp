@@ -89,6 +89,41 @@ TEST(ParameterAttachment, NewParameterJournalAndPayload)
     EXPECT_EQ(f.window.okOperation(), 0);
 }
 
+TEST(ParameterAttachment, PastedLineBreaksKeepTheJournalOneLinePerChange)
+{
+    // A cell copied from a spreadsheet ends with a line break.
+    struct Case
+    {
+        const char* what;
+        QString value, lower, upper;
+        QString stored;
+        int image;
+    };
+    const Case cases[] = {
+        {"value with a line end", QStringLiteral("15\r\n"), QStringLiteral("10"), QStringLiteral("20"),
+         QStringLiteral("15"), 47},
+        {"limits with line ends", QStringLiteral("25"), QStringLiteral("\n10\n"), QStringLiteral("20\r"),
+         QStringLiteral("25"), 48},
+        {"text value over two lines", QStringLiteral("норма\nвыше"), QString(), QString(), QStringLiteral("норма выше"),
+         47},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ControlFixture f;
+        const int index = f.addParameter(QStringLiteral("Давление"), c.value, c.lower, c.upper);
+        const QStringList stored = f.stored(index);
+        EXPECT_EQ(stored[0], c.stored);
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_FALSE(stored[i].contains(QLatin1Char('\n')) || stored[i].contains(QLatin1Char('\r'))) << i;
+        }
+        // The journal: its opening line and one line for the value.
+        const QStringList journal = stored[4].split(QStringLiteral("\r\n"));
+        ASSERT_EQ(journal.size(), 2);
+        EXPECT_EQ(journal[1], kNow + QStringLiteral(" -> ") + c.stored);
+        EXPECT_EQ(f.list.itemImage(0), c.image);
+    }
+}
+
 TEST(ParameterAttachment, SavesWriteTheJournalLineTheChangeDeserves)
 {
     ControlFixture f;

@@ -88,6 +88,43 @@ TEST(PlannedWork, DateToolFillsTheDateFieldsOfTheOpenWork)
     EXPECT_EQ(f.stored(index)[2], QStringLiteral("30.04.2012  12:0:0"));
 }
 
+TEST(PlannedWork, ADateFromTheToolIsAnEditAskedAboutBeforeItIsLost)
+{
+    struct Case
+    {
+        const char* answer;
+        int choice; // "Да", "Нет", "Отмена"
+        QString storedStart;
+        bool stillOpen;
+    };
+    const Case cases[] = {
+        {"Да", 0, QStringLiteral("01.04.2012"), false},
+        {"Нет", 1, QString(), false},
+        {"Отмена", 2, QString(), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        ControlFixture f;
+        const int work = f.addWork(QStringLiteral("Ремонт"));
+        f.open(work);
+        ASSERT_FALSE(f.window.hasUnsavedEdits());
+        f.ws.inserter().setTarget(InsertionTarget::WorkStart);
+        f.ws.inserter().insertText(QStringLiteral("01.04.2012"));
+        EXPECT_TRUE(f.window.hasUnsavedEdits());
+
+        // The user clicks another client before pressing Ok.
+        f.host.answers.enqueue(c.choice);
+        f.ws.editor().visit(f.boris);
+        EXPECT_EQ(f.host.questions.size(), 1);
+        EXPECT_EQ(f.stored(work)[1], c.storedStart);
+        if (c.stillOpen) {
+            EXPECT_TRUE(f.window.isOpen());
+            EXPECT_EQ(f.works.start(), QStringLiteral("01.04.2012"));
+            EXPECT_EQ(f.tree.selected(), f.anna);
+        }
+    }
+}
+
 TEST(WorksView, ListsActiveWorksInTableOrderAndRunsTheControlCycle)
 {
     ControlFixture f;

@@ -143,6 +143,47 @@ TEST(ProcessAttachment, RunProcessesTheElementTextThenTheProcess)
     }
 }
 
+TEST(ProcessAttachment, UndoTakesBackEverythingARunWroteAndNothingElse)
+{
+    struct Case
+    {
+        const char* name;
+        QString process;
+        int snapshots; // undo steps the run left
+    };
+    const Case cases[] = {
+        {"card rewritten", QStringLiteral("(MY Затёрто)"), 1},
+        {"element created", QStringLiteral("(MY:Новый текст)"), 1},
+        {"attachment created", QStringLiteral("(MY.Заметка текст)"), 1},
+        {"all three, one step", QStringLiteral("(MY Затёрто)(MY:Новый текст)(MY.Заметка текст)"), 1},
+        {"error after a write", QStringLiteral("(MY Затёрто)[IN:НЕТ ТАКОЙ]"), 1},
+        {"variables and a message only", QStringLiteral("(IN:X 1)(ON:MESSAGE [IN:X])"), 0},
+        {"reads only", QStringLiteral("[MY]"), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProcessFixture f;
+        f.catalog.table()[f.client->data()].payload = QByteArray("Карточка");
+        f.typed(QStringLiteral("Процесс"), c.process);
+        f.processes.save();
+        f.catalog.clearModified();
+        f.list.select(0);
+        f.window.openAttachment();
+        ASSERT_TRUE(f.processes.saveAndRun().has_value());
+        EXPECT_EQ(f.ws.checkpoints().snapshotCount(), c.snapshots);
+        if (!c.snapshots)
+            continue;
+        EXPECT_TRUE(f.catalog.isModified());
+        f.ws.checkpoints().undo();
+        f.root = f.tree.firstRoot();
+        EXPECT_EQ(f.contentAt(QStringLiteral("MY:Иванов")), QByteArray("Карточка"));
+        EXPECT_EQ(f.recordAt(QStringLiteral("MY:Иванов:Новый")), 0);
+        EXPECT_EQ(f.recordAt(QStringLiteral("MY:Иванов.Заметка")), 0);
+        // The process was saved before the run: undo keeps it.
+        EXPECT_EQ(f.contentAt(QStringLiteral("MY:Иванов.Процесс")), ProcessAttachment::payload(c.process));
+    }
+}
+
 TEST(ProcessAttachment, ReportLinesAndAttachmentFileAreTheHeadingAndTheText)
 {
     ProcessFixture f;

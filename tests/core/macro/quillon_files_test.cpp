@@ -154,11 +154,13 @@ TEST(QuillonLimits, ADoublingTemplateEndsWithTheLimitItExceeded)
     RunBudget smallRead;
     smallRead.maxReadBytes = 4 << 20;
     const Case cases[] = {
-        // With the default limits: the number of references.
-        {"default limits", "(MY:OUT [IN:Y40])", RunBudget(), QString::number(RunBudget().maxReferences)},
-        {"small output", "(MY:OUT [IN:Y40])", smallOutput, QString::number(smallOutput.maxOutputBytes)},
+        // With the default limits: the number of references, a count.
+        {"default limits", "(MY:OUT [IN:Y40])", RunBudget(),
+         QStringLiteral("числа ссылок: ") + QString::number(RunBudget().maxReferences)},
+        {"small output", "(MY:OUT [IN:Y40])", smallOutput,
+         QString::number(smallOutput.maxOutputBytes) + QStringLiteral(" байт")},
         // Outside constructions nothing is written.
-        {"small read", "[IN:Y40]", smallRead, QString::number(smallRead.maxReadBytes)},
+        {"small read", "[IN:Y40]", smallRead, QString::number(smallRead.maxReadBytes) + QStringLiteral(" байт")},
     };
     for (const Case& c : cases) {
         MacroFixture f;
@@ -170,7 +172,7 @@ TEST(QuillonLimits, ADoublingTemplateEndsWithTheLimitItExceeded)
         EXPECT_TRUE(outcome.failed) << c.name;
         EXPECT_TRUE(outcome.message.startsWith(QuillonInterpreter::kErrorPrefix + QStringLiteral("Превышен предел")))
             << c.name << ": " << outcome.message.toStdString();
-        EXPECT_TRUE(outcome.message.contains(c.limit)) << c.name << ": " << outcome.message.toStdString();
+        EXPECT_TRUE(outcome.message.endsWith(c.limit)) << c.name << ": " << outcome.message.toStdString();
         EXPECT_EQ(f.contentAt("MY:OUT"), c.text.startsWith("(") ? QByteArray("") : QByteArray("<missing>"));
         EXPECT_FALSE(f.tree.isUpdating());
     }

@@ -97,3 +97,44 @@ TEST(QuillonHostile, AHundredThousandNestedInclusionsAreRead)
     EXPECT_TRUE(cycle.failed);
     EXPECT_TRUE(cycle.message.contains(QStringLiteral("IN:V0"))) << cycle.message.toStdString();
 }
+
+// A template that doubles itself asks for a message box 2^k times: the user
+// stops the run from one of them, and what the run wrote before stays
+// written (and can be taken back like any other run).
+TEST(QuillonHostile, AFloodOfMessagesIsStoppedFromItsBox)
+{
+    struct Case
+    {
+        const char* name;
+        int depth;  // 2^depth messages asked for
+        int stopAt; // the message the user stops at; 0 never
+        int shown;
+    };
+    const Case cases[] = {
+        {"a few, read through", 2, 0, 4},
+        {"a flood, stopped at the first", 30, 1, 1},
+        {"a flood, stopped at the third", 30, 3, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MacroFixture f;
+        QByteArray setup = "(IN:Y0 {(ON:MESSAGE Письмо)})";
+        for (int k = 1; k <= c.depth; ++k)
+            setup += "(IN:Y" + QByteArray::number(k) + " {[IN:Y" + QByteArray::number(k - 1) + "][IN:Y" +
+                     QByteArray::number(k - 1) + "]})";
+        f.prepare(setup);
+        f.host.stopAtMessage = c.stopAt;
+        const RunOutcome outcome = f.run("(MY:ДО до)[IN:Y" + QByteArray::number(c.depth) + "](MY:ПОСЛЕ после)");
+        EXPECT_EQ(f.host.standardMessages.size(), c.shown);
+        EXPECT_EQ(f.contentAt(QStringLiteral("MY:ДО")), QByteArray("до"));
+        if (c.stopAt) {
+            EXPECT_TRUE(outcome.failed);
+            EXPECT_EQ(outcome.message, QuillonInterpreter::kErrorPrefix + QuillonInterpreter::kStoppedText);
+            EXPECT_EQ(f.recordAt(QStringLiteral("MY:ПОСЛЕ")), 0);
+        } else {
+            EXPECT_FALSE(outcome.failed) << outcome.message.toStdString();
+            EXPECT_EQ(f.contentAt(QStringLiteral("MY:ПОСЛЕ")), QByteArray("после"));
+        }
+        EXPECT_FALSE(f.tree.isUpdating());
+    }
+}
