@@ -161,14 +161,16 @@ TEST(UnsavedEditsInWindows, TreeCommandsThatTakeTheElementAwaySettleTheEditsFirs
         ASSERT_NE(action, nullptr);
         const Catalog& catalog = w.workspace.session().catalog();
         w.editFirst();
-        const QString before = corvane::testing::dumpTree(catalog);
+        const QString before = corvane::testing::dumpCatalog(catalog);
+        const int nodesBefore = catalog.tree().nodeCount();
+        const int shownBefore = catalog.tree().selected()->data();
 
         // "Отмена": the command does not happen, the edits stay in sight.
         host.answers.enqueue(2);
         action->trigger();
         ASSERT_EQ(host.questions.size(), 1);
         EXPECT_EQ(host.questions[0].text, QStringLiteral("Сохранить изменения?"));
-        EXPECT_EQ(corvane::testing::dumpTree(catalog), before);
+        EXPECT_EQ(corvane::testing::dumpCatalog(catalog), before);
         EXPECT_EQ(w.workspace.checkpoints().snapshotCount(), 0);
         EXPECT_TRUE(w.window.attachmentWindow()->isVisible());
         EXPECT_EQ(w.noteText()->toPlainText(), QStringLiteral("правка"));
@@ -178,7 +180,8 @@ TEST(UnsavedEditsInWindows, TreeCommandsThatTakeTheElementAwaySettleTheEditsFirs
         action->trigger();
         EXPECT_EQ(host.questions.size(), 2);
         EXPECT_EQ(w.stored(w.first), QByteArray("правка\r\n"));
-        EXPECT_NE(corvane::testing::dumpTree(catalog), before);
+        // The command took place: the shown node changed or the tree did.
+        EXPECT_TRUE(catalog.tree().nodeCount() != nodesBefore || catalog.tree().selected()->data() != shownBefore);
         EXPECT_FALSE(w.window.attachmentWindow()->isVisible());
         EXPECT_FALSE(w.workspace.attachmentWindow().hasUnsavedEdits());
         if (command.undoable) {
