@@ -265,8 +265,8 @@ void TreeEditor::dropAliasesOfRemovedElements()
     // A group inclusion elsewhere in the tree still shows the record of an
     // element just removed or replaced. Edits made through it would go to a record that
     // is no longer written, and the file keeps only the alias entry, which
-    // the next read drops for want of its element. An alias that holds
-    // nodes of its own stays: dropping it would take them along.
+    // the next read drops for want of its element, together with any node
+    // put below it: those are handed to the alias's own group first.
     Catalog& catalog = session_.catalog();
     CatalogTree& tree = catalog.tree();
     const std::vector<TreeNode*> nodes = tree.nodesInOrder();
@@ -278,10 +278,12 @@ void TreeEditor::dropAliasesOfRemovedElements()
     std::vector<TreeNode*> orphans;
     std::vector<TreeNode*> owners;
     for (TreeNode* n : nodes) {
-        if (image::isAlias(n->image()) && !n->hasChildren() && !shown.contains(Catalog::recordOfNode(n))) {
-            orphans.push_back(n);
-            owners.push_back(n->parent());
-        }
+        if (!image::isAlias(n->image()) || shown.contains(Catalog::recordOfNode(n)))
+            continue;
+        for (int row = n->row() + 1; n->hasChildren(); ++row)
+            tree.move(n->firstChild(), n->parent(), row);
+        orphans.push_back(n);
+        owners.push_back(n->parent());
     }
     if (orphans.empty())
         return;

@@ -233,9 +233,9 @@ TEST(TreeEditor, DeleteSelectsTheNodeBefore)
 
 TEST(TreeEditor, RemovingAnElementTakesItsGroupInclusionsAlongAndUndoBringsThemBack)
 {
-    // x under a is also shown in b (and in c, where the alias holds a node
-    // of its own that must not go with it); the alias is selected last, so
-    // the selection must not be left on a node that goes. A paste onto x
+    // x under a is also shown in b and in c, where the alias holds a node of
+    // its own that must not go with it; the alias is selected last, so the
+    // selection must not be left on a node that goes. A paste onto x
     // replaces x's record as a delete would.
     struct Case
     {
@@ -246,10 +246,10 @@ TEST(TreeEditor, RemovingAnElementTakesItsGroupInclusionsAlongAndUndoBringsThemB
         QString after;
     };
     const Case cases[] = {
-        {"delete", &TreeEditor::remove, false, false, QStringLiteral("<Группа> .a .b .c ..x~ ...y .p")},
-        {"cut", &TreeEditor::cut, false, false, QStringLiteral("<Группа> .a .b .c ..x~ ...y .p")},
-        {"delete group", &TreeEditor::remove, true, false, QStringLiteral("<Группа> .b .c ..x~ ...y .p")},
-        {"paste onto x", &TreeEditor::paste, false, true, QStringLiteral("<Группа> .a ..p .b .c ..x~ ...y .p")},
+        {"delete", &TreeEditor::remove, false, false, QStringLiteral("<Группа> .a .b .c ..y .p")},
+        {"cut", &TreeEditor::cut, false, false, QStringLiteral("<Группа> .a .b .c ..y .p")},
+        {"delete group", &TreeEditor::remove, true, false, QStringLiteral("<Группа> .b .c ..y .p")},
+        {"paste onto x", &TreeEditor::paste, false, true, QStringLiteral("<Группа> .a ..p .b .c ..y .p")},
     };
     for (const Case& c : cases) {
         EditorFixture f;
