@@ -19,6 +19,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <limits>
 
 namespace corvane {
 
@@ -145,6 +146,9 @@ void CardArea::connectFields()
     for (LabeledEdit* labeled : all) {
         const int k = labeled->number();
         QLineEdit* edit = labeled->edit();
+        // A field is as long as the card holds it: a line edit's default
+        // limit would cut a longer one, and the next keystroke store the cut.
+        edit->setMaxLength(std::numeric_limits<int>::max());
         fields_.at(std::size_t(k)) = edit;
         useTextMenu(edit, edit);
         connect(edit, &QLineEdit::textChanged, this,

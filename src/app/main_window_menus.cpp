@@ -7,7 +7,6 @@
 #include "workspace.h"
 
 #include <QAction>
-#include <QActionGroup>
 #include <QMenu>
 #include <QToolButton>
 
@@ -106,19 +105,6 @@ void MainWindow::buildMenus()
     exchange->addSeparator();
     addItem(exchange, "actionImportVcard", QStringLiteral("Импорт vCard…"), true);
     addItem(exchange, "actionExportVcard", QStringLiteral("Экспорт vCard…"), true);
-    QMenu* matching = exchange->addMenu(QStringLiteral("Сопоставление при импорте"));
-    matching->setObjectName(QStringLiteral("menuImportMatch"));
-    const QStringList matchTitles = ClientIntake::keyTitles();
-    auto* matchGroup = new QActionGroup(matching);
-    for (qsizetype i = 0; i < matchTitles.size(); ++i) {
-        const QByteArray name = "actionImportMatch" + QByteArray::number(i);
-        QAction* choice = addItem(matching, name.constData(), matchTitles.at(i), true);
-        choice->setCheckable(true);
-        choice->setChecked(i == 0);
-        matchGroup->addAction(choice);
-        connect(choice, &QAction::triggered, this,
-                [this, i] { workspace_.vcard().setMatchKey(ClientIntake::MatchKey(i)); });
-    }
     addItem(functions, "actionFindDuplicates", QStringLiteral("Поиск дубликатов"), true);
     functions->addMenu(structure);
     QMenu* checkpoints = functions->addMenu(QStringLiteral("Контрольные точки "));

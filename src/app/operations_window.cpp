@@ -222,7 +222,7 @@ int OperationsWindow::ask(const Question& question)
 {
     hideAllPanels();
     QuestionPanel* panel = questionPanel(question.panel);
-    panel->setQuestion(question.text, question.items);
+    panel->setQuestion(question.text, question.items, question.preselected);
     showPanel(panel);
     // Closing the window through its frame leaves -1: cancel is the safe answer.
     answer_ = -1;

@@ -42,7 +42,7 @@ QuestionPanel::QuestionPanel(const QString& objectName, QWidget* parent)
     connect(ok_, &QPushButton::clicked, this, &QuestionPanel::accepted);
 }
 
-void QuestionPanel::setQuestion(const QString& text, const QStringList& items)
+void QuestionPanel::setQuestion(const QString& text, const QStringList& items, int preselected)
 {
     text_->setText(displayText(text));
     const QList<QAbstractButton*> old = buttons_->buttons();
@@ -57,7 +57,7 @@ void QuestionPanel::setQuestion(const QString& text, const QStringList& items)
         groupLayout_->addWidget(radio);
     }
     if (!items.isEmpty())
-        buttons_->button(0)->setChecked(true);
+        buttons_->button(preselected >= 0 && preselected < items.size() ? preselected : 0)->setChecked(true);
 }
 
 int QuestionPanel::selectedItem() const

@@ -1,6 +1,6 @@
 // QuestionPanel: a modal question of the operations window (Panel22, Panel23,
 // Panel24 …) — the question's text, the radio group "Выберите действие" with
-// the first item preselected, and "Ok".
+// one item preselected (the first unless the question names another), and "Ok".
 #pragma once
 
 #include <QWidget>
@@ -19,8 +19,9 @@ class QuestionPanel : public QWidget
 public:
     explicit QuestionPanel(const QString& objectName, QWidget* parent = nullptr);
 
-    // Replaces the text and the items; the first item is selected.
-    void setQuestion(const QString& text, const QStringList& items);
+    // Replaces the text and the items; `preselected` is checked, the first
+    // item when that is out of range.
+    void setQuestion(const QString& text, const QStringList& items, int preselected = 0);
     // The selected item's number, -1 when there are no items.
     int selectedItem() const;
     QString text() const;

@@ -52,6 +52,7 @@ public:
         // attachment window: what it holds unsaved is settled first, while
         // its own element is still shown.
         lifecycle_.setPendingEditsGuard([this] { return attachmentWindow_.settleEdits(); });
+        checkpoints_.setPendingEditsGuard([this] { return attachmentWindow_.settleEdits(); });
         editor_.setLeaveGuard([this](TreeNode* node) {
             return Catalog::recordOfNode(node) == attachments_.element() || attachmentWindow_.settleEdits();
         });

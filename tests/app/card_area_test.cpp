@@ -433,3 +433,27 @@ TEST_F(CardAreaTest, TheNameLineLetsTabMoveOnAndNamesABlankElement)
 }
 
 } // namespace
+
+TEST_F(CardAreaTest, AFieldLongerThanALineEditHoldsByDefaultIsShownAndKeptWhole)
+{
+    // A card from an import or another program may hold a field longer than
+    // the 32767 characters a line edit takes by default: cut there, the
+    // first keystroke would store the cut text.
+    TreeNode* client = create(kind::Client);
+    type(field(CardEditor::Surname), QStringLiteral("a"));
+    QStringList lines = CardEditor::payloadLines(*record(client).payload);
+    const QString longText = QString(40000, QLatin1Char('x')) + QStringLiteral("конец");
+    lines[CardEditor::Surname] = longText;
+    QByteArray payload;
+    for (const QString& line : lines)
+        payload += line.toUtf8() + "\r\n";
+    workspace.session().catalog().recordOf(client).payload = payload;
+
+    show(workspace.session().catalog().tree().firstRoot());
+    show(client);
+    QLineEdit* surname = field(CardEditor::Surname);
+    EXPECT_EQ(surname->text(), longText);
+    surname->end(false);
+    type(surname, QStringLiteral("!"));
+    EXPECT_EQ(CardEditor::payloadLines(*record(client).payload)[CardEditor::Surname], longText + QStringLiteral("!"));
+}

@@ -188,6 +188,40 @@ TEST_F(ExchangeCommandsTest, EscapeAndCancelCloseThePanelWithoutImporting)
     }
 }
 
+TEST_F(ExchangeCommandsTest, VcardImportAsksTheKeyEachTimeAndOffersTheLastOne)
+{
+    // One place chooses the key: the menu has no separate setting that the
+    // question would silently override.
+    EXPECT_EQ(window.findChild<QMenu*>(QStringLiteral("menuImportMatch")), nullptr);
+    const QString path = folder.filePath(QStringLiteral("contacts.vcf"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Иванов Пётр\r\nTEL:+7 900 123-45-67\r\nEND:VCARD\r\n");
+    }
+    const int phone = int(ClientIntake::MatchKey::Phone);
+    struct Step
+    {
+        int answer;  // -1 closes the question
+        int offered; // the item the question comes with
+        int clientsAfter;
+    };
+    // A cancelled question changes neither the catalog nor the key offered.
+    const Step steps[] = {{phone, 0, 1}, {-1, phone, 1}, {phone, phone, 1}, {0, phone, 2}, {0, 0, 3}};
+    for (const Step& step : steps) {
+        tree().select(group);
+        host.filesToOpen.enqueue({path});
+        if (step.answer >= 0)
+            host.answers.enqueue(step.answer);
+        const qsizetype asked = host.questions.size();
+        action("actionImportVcard")->trigger();
+        ASSERT_EQ(host.questions.size(), asked + 1);
+        EXPECT_EQ(host.questions.constLast().panel, QStringLiteral("PanelMatchKey"));
+        EXPECT_EQ(host.questions.constLast().preselected, step.offered) << step.answer;
+        EXPECT_EQ(group->childCount(), step.clientsAfter) << step.answer;
+    }
+}
+
 TEST_F(ExchangeCommandsTest, ExportConfirmsAtTheMouseBeforeWriting)
 {
     build.record(build.client(group, QStringLiteral("Иванов"))).payload = QByteArray("\r\nИванов\r\n");

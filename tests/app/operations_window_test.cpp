@@ -178,6 +178,11 @@ TEST_F(OperationsWindowTest, QuestionReturnsTheChosenItemAndMinusOneWhenClosed)
     const Question existsQuestion{QStringLiteral("Panel24"),
                                   QStringLiteral("Файл с таким именем: \r\n\"a\"\r\nуже существует"),
                                   {QStringLiteral("Перезаписать файл "), QStringLiteral("Отмена действия")}};
+    const Question keyQuestion{
+        QStringLiteral("PanelMatchKey"),
+        QStringLiteral("Как сопоставлять?"),
+        {QStringLiteral("Не сопоставлять"), QStringLiteral("По коду"), QStringLiteral("По e-mail")},
+        2};
     struct Case
     {
         const Question* question;
@@ -186,15 +191,21 @@ TEST_F(OperationsWindowTest, QuestionReturnsTheChosenItemAndMinusOneWhenClosed)
         int expected;
     };
     const Case cases[] = {
-        {&saveQuestion, 2, true, 2},   {&saveQuestion, -1, true, 0},     {&saveQuestion, 3, false, -1},
-        {&existsQuestion, 1, true, 1}, {&existsQuestion, -1, false, -1},
+        {&saveQuestion, 2, true, 2},
+        {&saveQuestion, -1, true, 0},
+        {&saveQuestion, 3, false, -1},
+        {&existsQuestion, 1, true, 1},
+        {&existsQuestion, -1, false, -1},
+        // A question that offers another item than the first: "Ok" takes it.
+        {&keyQuestion, -1, true, 2},
+        {&keyQuestion, 0, true, 0},
     };
     for (const Case& c : cases) {
         const QString panelName = c.question->panel;
         const QString groupName = QStringLiteral("RadioGroup") + panelName.mid(5);
         QString text, groupTitle;
         QStringList items;
-        bool firstPreselected = false;
+        bool offeredPreselected = false;
         whenShown([&] {
             auto* panel = child<QWidget>(panelName);
             text = panel->findChild<QLabel*>()->text();
@@ -204,7 +215,8 @@ TEST_F(OperationsWindowTest, QuestionReturnsTheChosenItemAndMinusOneWhenClosed)
             const QList<QRadioButton*> radios = group->findChildren<QRadioButton*>();
             for (QRadioButton* radio : radios)
                 items << radio->text();
-            firstPreselected = !radios.isEmpty() && radios.first()->isChecked();
+            offeredPreselected =
+                radios.size() == c.question->items.size() && radios.value(c.question->preselected)->isChecked();
             if (c.click >= 0)
                 QTest::mouseClick(radios.value(c.click), Qt::LeftButton, {}, QPoint(5, 5));
             if (c.viaOk)
@@ -216,7 +228,7 @@ TEST_F(OperationsWindowTest, QuestionReturnsTheChosenItemAndMinusOneWhenClosed)
         EXPECT_EQ(text, QString(c.question->text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
         EXPECT_EQ(groupTitle, QStringLiteral("Выберите действие"));
         EXPECT_EQ(items, c.question->items);
-        EXPECT_TRUE(firstPreselected);
+        EXPECT_TRUE(offeredPreselected);
         EXPECT_FALSE(operations->isVisible());
     }
 }
@@ -241,6 +253,7 @@ TEST_F(OperationsWindowTest, AccessCodeDialogWithTheDefaultCodeInForce)
     EXPECT_TRUE(isRed("LabeledEdit11"));
     EXPECT_TRUE(operations->isVisible());
     EXPECT_TRUE(session.hasDefaultCode());
+    EXPECT_FALSE(session.catalog().isModified());
 
     // Typing whitens only the field typed into.
     QTest::keyClick(field("LabeledEdit11"), Qt::Key_Backspace);
@@ -251,6 +264,8 @@ TEST_F(OperationsWindowTest, AccessCodeDialogWithTheDefaultCodeInForce)
     clickOk(QStringLiteral("Panel15"));
     EXPECT_EQ(session.accessCode(), QStringLiteral("Ключ"));
     EXPECT_FALSE(operations->isVisible());
+    // The file keeps its old code until saved: closing must ask.
+    EXPECT_TRUE(session.catalog().isModified());
 }
 
 TEST_F(OperationsWindowTest, AccessCodeDialogWithACodeOfTheUsersInForce)
@@ -280,7 +295,8 @@ TEST_F(OperationsWindowTest, AccessCodeDialogWithACodeOfTheUsersInForce)
     EXPECT_TRUE(session.hasDefaultCode());
     EXPECT_EQ(session.accessCode(), paths::defaultAccessCode());
     EXPECT_FALSE(operations->isVisible());
-    EXPECT_FALSE(session.catalog().isModified());
+    // The file is still enciphered with the old code until it is saved.
+    EXPECT_TRUE(session.catalog().isModified());
 }
 
 TEST_F(OperationsWindowTest, ProtectedFormatChoiceFollowsTheCatalogAndLeavesNoCodeBehind)

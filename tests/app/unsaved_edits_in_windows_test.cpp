@@ -14,12 +14,14 @@
 #include "window_opacity.h"
 #include "workspace.h"
 
+#include <QAction>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeView>
 #include <gtest/gtest.h>
 #include <memory>
@@ -132,4 +134,96 @@ TEST(UnsavedEditsInWindows, TheQuestionPanelOffersYesNoCancel)
     EXPECT_EQ(w.stored(w.first), QByteArray("первая\r\n"));
     EXPECT_FALSE(w.workspace.session().catalog().isModified());
     ASSERT_TRUE(waitUntil([&] { return w.noteText()->toPlainText() == QStringLiteral("вторая"); }));
+}
+
+TEST(UnsavedEditsInWindows, TreeCommandsThatTakeTheElementAwaySettleTheEditsFirst)
+{
+    // The note of the shown client is being edited when a tree command
+    // removes, replaces or leaves that client. Saved later, the edits would
+    // go to an element no longer shown, or a new note to another element.
+    const struct
+    {
+        const char* action;
+        bool copyFirst; // the paste needs something in the clipboard
+        bool undoable;
+    } commands[] = {
+        {"actionDeleteElement", false, true},    {"actionCutElement", false, true},
+        {"actionPasteElement", true, true},      {"actionDuplicateElement", false, true},
+        {"actionClientSameLevel", false, false},
+    };
+    for (const auto& command : commands) {
+        SCOPED_TRACE(command.action);
+        corvane::testing::ScriptedHost host;
+        NotesWindow w(host);
+        if (command.copyFirst)
+            w.workspace.editor().copy();
+        QAction* action = w.window.findChild<QAction*>(QString::fromLatin1(command.action));
+        ASSERT_NE(action, nullptr);
+        const Catalog& catalog = w.workspace.session().catalog();
+        w.editFirst();
+        const QString before = corvane::testing::dumpCatalog(catalog);
+        const int nodesBefore = catalog.tree().nodeCount();
+        const int shownBefore = catalog.tree().selected()->data();
+
+        // "Отмена": the command does not happen, the edits stay in sight.
+        host.answers.enqueue(2);
+        action->trigger();
+        ASSERT_EQ(host.questions.size(), 1);
+        EXPECT_EQ(host.questions[0].text, QStringLiteral("Сохранить изменения?"));
+        EXPECT_EQ(corvane::testing::dumpCatalog(catalog), before);
+        EXPECT_EQ(w.workspace.checkpoints().snapshotCount(), 0);
+        EXPECT_TRUE(w.window.attachmentWindow()->isVisible());
+        EXPECT_EQ(w.noteText()->toPlainText(), QStringLiteral("правка"));
+
+        // "Да": stored first, then the command, and the window closes.
+        host.answers.enqueue(0);
+        action->trigger();
+        EXPECT_EQ(host.questions.size(), 2);
+        EXPECT_EQ(w.stored(w.first), QByteArray("правка\r\n"));
+        // The command took place: the shown node changed or the tree did.
+        EXPECT_TRUE(catalog.tree().nodeCount() != nodesBefore || catalog.tree().selected()->data() != shownBefore);
+        EXPECT_FALSE(w.window.attachmentWindow()->isVisible());
+        EXPECT_FALSE(w.workspace.attachmentWindow().hasUnsavedEdits());
+        if (command.undoable) {
+            // The step back holds the saved note.
+            w.workspace.checkpoints().undo();
+            EXPECT_TRUE(corvane::testing::dumpCatalog(catalog).contains(
+                QString::fromLatin1(QStringLiteral("правка").toUtf8().toHex())));
+        }
+    }
+}
+
+TEST(UnsavedEditsInWindows, UndoSettlesTheEditsAndClosesTheWindowOverTheCatalogReadAnew)
+{
+    corvane::testing::ScriptedHost host;
+    NotesWindow w(host);
+    Catalog& catalog = w.workspace.session().catalog();
+    TreeEditor& editor = w.workspace.editor();
+    TreeNode* client = catalog.tree().selected();
+    editor.visit(
+        corvane::testing::CatalogBuilder(catalog).client(catalog.tree().firstRoot(), QStringLiteral("Лишний")));
+    editor.remove();
+    editor.visit(client);
+    ASSERT_TRUE(w.workspace.checkpoints().canUndo());
+    w.editFirst();
+    const QString before = corvane::testing::dumpTree(catalog);
+    auto* undo = w.window.findChild<QToolButton*>(QStringLiteral("SpeedButton9"));
+    ASSERT_NE(undo, nullptr);
+
+    host.answers.enqueue(2); // "Отмена"
+    undo->click();
+    ASSERT_EQ(host.questions.size(), 1);
+    EXPECT_EQ(corvane::testing::dumpTree(catalog), before);
+    EXPECT_TRUE(w.workspace.checkpoints().canUndo());
+    EXPECT_EQ(w.noteText()->toPlainText(), QStringLiteral("правка"));
+
+    // "Да": stored, then the step back; the catalog read anew is shown
+    // without the window, whose record number may now name another record.
+    host.answers.enqueue(0);
+    undo->click();
+    EXPECT_EQ(host.questions.size(), 2);
+    EXPECT_FALSE(w.workspace.checkpoints().canUndo());
+    EXPECT_TRUE(corvane::testing::dumpTree(catalog).contains(QStringLiteral("Лишний")));
+    EXPECT_FALSE(w.window.attachmentWindow()->isVisible());
+    EXPECT_FALSE(w.workspace.attachmentWindow().isOpen());
 }

@@ -30,6 +30,13 @@ AttachmentWindowState::AttachmentWindowState(Session& session, AttachmentList& l
         emit changed();
     });
     connect(&session_, &Session::elementShown, this, &AttachmentWindowState::elementShown);
+    // A catalog read anew numbers its records anew: the record the window
+    // shows may then be another one, even when the element shown keeps its
+    // number. Its edits were settled before the command began.
+    connect(&session_, &Session::catalogClearing, this, [this] {
+        close();
+        lastElement_ = 0;
+    });
 }
 
 QString AttachmentWindowState::panelName(AttachmentPanel panel)

@@ -159,10 +159,20 @@ Session::CodeChange Session::changeAccessCode(const QString& activeCode, const Q
     if (newCode != repeatedCode)
         return CodeChange::NewCodesDiffer;
     // Without a code of the user's there is nothing to derive a key from.
-    if (protect && !newCode.isEmpty() && newCode != paths::defaultAccessCode())
+    const bool willProtect = protect && !newCode.isEmpty() && newCode != paths::defaultAccessCode();
+    const bool wasProtected = isProtected();
+    // The active code has been checked above, so a protected catalog keeps
+    // its code exactly when the new one repeats it.
+    const bool sameCode = wasProtected ? newCode == activeCode
+                                       : access_.code() == (newCode.isEmpty() ? paths::defaultAccessCode() : newCode);
+    if (willProtect)
         setAccess(CatalogAccess::protectedBy(ProtectedKey::derive(newCode, defaultKdfLimits())));
     else
         setAccessCode(newCode);
+    // The file on disk is still enciphered with the old code: without the
+    // save question on closing, the user would leave believing it is not.
+    if (wasProtected != willProtect || !sameCode)
+        catalog_.markModified();
     return CodeChange::Accepted;
 }
 

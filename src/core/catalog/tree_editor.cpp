@@ -6,7 +6,9 @@
 #include "storage/checkpoints.h"
 
 #include <QVarLengthArray>
+#include <algorithm>
 #include <charconv>
+#include <unordered_set>
 
 namespace corvane {
 
@@ -19,6 +21,27 @@ namespace {
 QString nodeTextOf(QString name)
 {
     return name.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+}
+
+// The tree's label editor takes whatever is pasted into it: bare line feeds
+// and carriage returns become the CR LF pairs names keep their lines with,
+// so that the tree shows them as spaces like any other name.
+QString withCrLfBreaks(const QString& text)
+{
+    QString out;
+    out.reserve(text.size() + 8);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char('\r') || c == QLatin1Char('\n') || c == QChar::LineSeparator ||
+            c == QChar::ParagraphSeparator) {
+            if (c == QLatin1Char('\r') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n'))
+                ++i;
+            out += QStringLiteral("\r\n");
+        } else {
+            out += c;
+        }
+    }
+    return out;
 }
 
 } // namespace
@@ -47,7 +70,20 @@ TreeNode* TreeEditor::appendElement(char kind, TreeNode* parent)
     return node;
 }
 
+bool TreeEditor::leaveShownElement()
+{
+    if (leaveGuard_ && !leaveGuard_(nullptr))
+        return false;
+    emit leavingElement();
+    return true;
+}
+
 TreeNode* TreeEditor::createElement(char kind, Place place)
+{
+    return leaveShownElement() ? addElement(kind, place) : nullptr;
+}
+
+TreeNode* TreeEditor::addElement(char kind, Place place)
 {
     CatalogTree& tree = session_.catalog().tree();
     TreeNode* selected = tree.selected();
@@ -175,7 +211,10 @@ void TreeEditor::appendOutlineNumber(QByteArray& out, const TreeNode* node, cons
 
 bool TreeEditor::canDrop(const TreeNode* dragged, const TreeNode* target)
 {
-    return dragged && target && !target->isSameOrDescendantOf(dragged);
+    // An alias node only shows an element that lives elsewhere: a branch
+    // dropped into it would hang on an entry the file keeps only by
+    // reference, and go with it when that element goes.
+    return dragged && target && !image::isAlias(target->image()) && !target->isSameOrDescendantOf(dragged);
 }
 
 bool TreeEditor::drop(TreeNode* dragged, TreeNode* target)
@@ -183,6 +222,9 @@ bool TreeEditor::drop(TreeNode* dragged, TreeNode* target)
     if (!canDrop(dragged, target))
         return false;
     Catalog& catalog = session_.catalog();
+    // A branch let go over the wrong node lands inside a group that may be
+    // closed, far from where it was: "Отмена" brings it back.
+    checkpoints_.saveUndoSnapshot();
     TreeNode* oldParent = dragged->parent();
     catalog.tree().move(dragged, target, target->childCount());
     catalog.updateGroupImage(oldParent);
@@ -209,18 +251,51 @@ void TreeEditor::removeSelectedBranch(const std::function<void()>& whenTreeEmpti
     const int index = tree.absoluteIndex(node);
     TreeNode* parent = node->parent();
     tree.remove(node);
+    dropAliasesOfRemovedElements();
     if (tree.isEmpty()) {
         whenTreeEmptied();
         return;
     }
-    tree.select(tree.nodeAtAbsoluteIndex(std::max(index - 1, 0)));
+    tree.select(tree.nodeAtAbsoluteIndex(std::clamp(index - 1, 0, tree.nodeCount() - 1)));
     catalog.updateGroupImage(parent);
+}
+
+void TreeEditor::dropAliasesOfRemovedElements()
+{
+    // A group inclusion elsewhere in the tree still shows the record of an
+    // element just removed or replaced. Edits made through it would go to a record that
+    // is no longer written, and the file keeps only the alias entry, which
+    // the next read drops for want of its element, together with any node
+    // put below it: those are handed to the alias's own group first.
+    Catalog& catalog = session_.catalog();
+    CatalogTree& tree = catalog.tree();
+    const std::vector<TreeNode*> nodes = tree.nodesInOrder();
+    std::unordered_set<int> shown;
+    for (const TreeNode* n : nodes) {
+        if (!image::isAlias(n->image()))
+            shown.insert(Catalog::recordOfNode(n));
+    }
+    std::vector<TreeNode*> orphans;
+    std::vector<TreeNode*> owners;
+    for (TreeNode* n : nodes) {
+        if (!image::isAlias(n->image()) || shown.contains(Catalog::recordOfNode(n)))
+            continue;
+        for (int row = n->row() + 1; n->hasChildren(); ++row)
+            tree.move(n->firstChild(), n->parent(), row);
+        orphans.push_back(n);
+        owners.push_back(n->parent());
+    }
+    if (orphans.empty())
+        return;
+    tree.removeBranches(orphans);
+    for (TreeNode* owner : owners)
+        catalog.updateGroupImage(owner);
 }
 
 void TreeEditor::cut()
 {
     Catalog& catalog = session_.catalog();
-    if (!catalog.tree().selected())
+    if (!catalog.tree().selected() || !leaveShownElement())
         return;
     {
         ControlsLiveOff off(session_);
@@ -242,12 +317,14 @@ void TreeEditor::paste()
 {
     Catalog& catalog = session_.catalog();
     TreeNode* node = catalog.tree().selected();
-    if (!clipboard_ || !node)
+    if (!clipboard_ || !node || !leaveShownElement())
         return;
     checkpoints_.saveUndoSnapshot();
     {
         ControlsLiveOff off(session_);
         readCatalogStream(catalog, *clipboard_);
+        // The node's former element is gone from the tree, as after a delete.
+        dropAliasesOfRemovedElements();
     }
     catalog.markModified();
     catalog.updateGroupImage(node->parent());
@@ -257,13 +334,13 @@ void TreeEditor::paste()
 void TreeEditor::duplicate()
 {
     Catalog& catalog = session_.catalog();
-    if (!catalog.tree().selected())
+    if (!catalog.tree().selected() || !leaveShownElement())
         return;
     {
         ControlsLiveOff off(session_);
         checkpoints_.saveUndoSnapshot();
         const QByteArray branch = writeCatalogStream(catalog, StreamRange::Branch);
-        TreeNode* copy = createElement(kind::Group, Place::CurrentLevel);
+        TreeNode* copy = addElement(kind::Group, Place::CurrentLevel);
         readCatalogStream(catalog, branch);
         catalog.updateGroupImage(copy->parent());
     }
@@ -273,7 +350,7 @@ void TreeEditor::duplicate()
 
 void TreeEditor::remove()
 {
-    if (!session_.catalog().tree().selected())
+    if (!session_.catalog().tree().selected() || !leaveShownElement())
         return;
     {
         ControlsLiveOff off(session_);
@@ -284,10 +361,12 @@ void TreeEditor::remove()
     session_.catalog().markModified();
 }
 
-void TreeEditor::renameInTree(TreeNode* node, const QString& text)
+void TreeEditor::renameInTree(TreeNode* node, const QString& edited)
 {
     if (!node)
         return;
+    // A label cleared in the tree names nothing, as in the name line.
+    const QString text = edited.trimmed().isEmpty() ? kEmptyName : withCrLfBreaks(edited);
     Catalog& catalog = session_.catalog();
     catalog.recordOf(node).name = text;
     catalog.tree().setText(node, nodeTextOf(text));

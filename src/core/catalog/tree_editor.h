@@ -29,8 +29,12 @@ public:
 
     TreeEditor(Session& session, Checkpoints& checkpoints, QObject* parent = nullptr);
 
-    // The five creation commands; returns the new node.
+    // The five creation commands; returns the new node, nothing when the
+    // user kept the edits of the attachment window.
     TreeNode* createElement(char kind, Place place);
+    // The same without asking: for commands that settled the attachment
+    // window's edits themselves.
+    TreeNode* addElement(char kind, Place place);
 
     // Moves of the selected node among its siblings and between levels.
     // A move that is not possible, or leaves the node where it was, changes
@@ -54,7 +58,8 @@ public:
     const QString& outline() const { return outline_; }
 
     // A drop is accepted on a node that is neither the dragged node nor
-    // below it; the dragged branch becomes the target's last child.
+    // below it, nor an alias; the dragged branch becomes the target's last
+    // child.
     static bool canDrop(const TreeNode* dragged, const TreeNode* target);
     bool drop(TreeNode* dragged, TreeNode* target);
 
@@ -78,7 +83,10 @@ public:
     // A click on a node: select it, record the visit and show it. Nothing
     // happens when the leave guard says no.
     void visit(TreeNode* node);
-    // Asked before visit() shows another node; false keeps the selection.
+    // Asked before visit() shows another node, with nullptr before a command
+    // replaces, removes or moves away from the shown element (creating,
+    // cutting, pasting, duplicating, deleting); false keeps the selection
+    // and cancels the command.
     void setLeaveGuard(std::function<bool(TreeNode* node)> guard) { leaveGuard_ = std::move(guard); }
     void goBack();
     void goForward();
@@ -92,7 +100,8 @@ signals:
     void nodePlaced(corvane::TreeNode* node);
     // A new element was created: the name line selects its whole text.
     void newElementNamed();
-    // History steps close the attachment window.
+    // History steps and the commands that replace or remove the shown
+    // element close the attachment window.
     void leavingElement();
 
 private:
@@ -107,6 +116,10 @@ private:
     // Removes the selected node's branch and selects the node before it in
     // absolute order; whenTreeEmptied runs instead when nothing is left.
     void removeSelectedBranch(const std::function<void()>& whenTreeEmptied);
+    void dropAliasesOfRemovedElements();
+    // The leave guard with nullptr, then leavingElement; false when the
+    // user kept the edits of the attachment window.
+    bool leaveShownElement();
     void recordVisit(TreeNode* node);
     // False when the leave guard kept the shown node.
     bool showPosition(int position);

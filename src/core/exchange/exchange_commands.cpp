@@ -30,7 +30,9 @@ bool ExchangeCommands::importVcard()
     const QStringList chosen = host.chooseFilesToOpen(options);
     if (chosen.isEmpty())
         return false;
-    const int answer = host.ask({kMatchKeyPanel, kMatchKeyQuestion, ClientIntake::keyTitles()});
+    // The key of the last import is offered again: users import from the
+    // same source over and over.
+    const int answer = host.ask({kMatchKeyPanel, kMatchKeyQuestion, ClientIntake::keyTitles(), int(vcard_.matchKey())});
     if (answer < 0 || answer >= ClientIntake::keyTitles().size())
         return false;
     return importVcardFile(chosen.constFirst(), ClientIntake::MatchKey(answer));

@@ -31,7 +31,8 @@ public:
     {}
 
     // "Импорт vCard…": the group check, the file, then the match key;
-    // nothing happens when either is cancelled. Throws Error (nothing imported, no snapshot) for a file
+    // nothing happens when either is cancelled. The question offers the key
+    // of the last import. Throws Error (nothing imported, no snapshot) for a file
     // that is no valid vCard file.
     bool importVcard();
     // The same for a file and key already chosen.

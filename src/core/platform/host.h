@@ -20,6 +20,7 @@ struct Question
     QString panel; // the panel's component name, e.g. "Panel22"
     QString text;
     QStringList items;
+    int preselected = 0; // the item checked when the panel opens
 };
 
 struct FileDialogOptions

@@ -278,7 +278,7 @@ void CatalogLifecycle::openCatalogFiles(const QStringList& catalogs, bool afterF
                 if (!QFileInfo(file).isReadable())
                     throw Error(QStringLiteral("Файл \"%1\" не найден или недоступен для чтения").arg(file));
                 snapshot();
-                added = editor_.createElement(kind::Group, TreeEditor::Place::CurrentLevel);
+                added = editor_.addElement(kind::Group, TreeEditor::Place::CurrentLevel);
             }
             const quint64 addedSerial = added ? added->serial() : 0;
             auto arrived = [this, name] {

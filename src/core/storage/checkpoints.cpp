@@ -190,7 +190,7 @@ void Checkpoints::saveUndoSnapshot()
 
 void Checkpoints::undo()
 {
-    if (counter_ <= 0)
+    if (counter_ <= 0 || (pendingEditsGuard_ && !pendingEditsGuard_()))
         return;
     const QString path = snapshotPath(paths::workFolder(), counter_);
     if (std::shared_ptr<const Catalog> copy = writer_.unwrittenCopy(counter_)) {
@@ -216,6 +216,8 @@ void Checkpoints::undo()
 
 bool Checkpoints::restoreFromCheckpoint()
 {
+    if (pendingEditsGuard_ && !pendingEditsGuard_())
+        return false;
     FileDialogOptions options;
     options.title = QStringLiteral("Открытие контрольной точки");
     options.filter = QStringLiteral("Контрольные точки (*.crvn)");
@@ -229,10 +231,23 @@ bool Checkpoints::restoreFromCheckpoint()
         tree.select(tree.firstRoot());
         session_.showElement();
     };
-    // A checkpoint written under another code arrives through the code
-    // prompt; until then the catalog stays as it is.
-    if (session_.replaceCatalogWithFile(files.first(), showFirst))
-        showFirst();
+    // The catalog in memory may hold work no file has: "Отмена" must be able
+    // to bring it back. The snapshot is taken only once the checkpoint is
+    // known to open, so a checkpoint waiting for its code (it arrives through
+    // the code prompt) leaves the catalog and the undo steps as they are.
+    const int counterBefore = counter_;
+    try {
+        if (session_.replaceCatalogWithFile(files.first(), showFirst, [this] { saveUndoSnapshot(); }))
+            showFirst();
+    } catch (...) {
+        // A damaged checkpoint changed nothing; its snapshot is no step back.
+        if (counter_ > counterBefore) {
+            writer_.forgetFrom(counterBefore + 1);
+            snapshotCodes_.resize(std::size_t(counterBefore));
+            setCounter(counterBefore);
+        }
+        throw;
+    }
     return true;
 }
 

@@ -11,6 +11,7 @@
 #include <QDateTime>
 #include <QObject>
 #include <QString>
+#include <functional>
 #include <vector>
 
 namespace corvane {
@@ -67,8 +68,12 @@ public:
     bool canUndo() const { return counter_ > 0; }
     // Replaces the catalog with the newest snapshot and steps the counter
     // back. The file name stays. A snapshot whose file is not complete yet
-    // (or could not be written) comes from its copy in memory.
+    // (or could not be written) comes from its copy in memory. Nothing
+    // happens when the pending edits guard says no.
     void undo();
+    // Asked before undo or a restore replaces the catalog: edits not yet
+    // stored elsewhere are settled; false leaves everything as it is.
+    void setPendingEditsGuard(std::function<bool()> guard) { pendingEditsGuard_ = std::move(guard); }
     // Blocks until every snapshot asked for so far is in its file (or has
     // failed); the command-line tool and tests that look at the files use it.
     void waitForSnapshots()
@@ -79,7 +84,8 @@ public:
     SnapshotWriter& snapshotWriter() { return writer_; }
 
     // "Восстановить из контрольной точки": asks for a checkpoint file and
-    // replaces the catalog with it. Returns false when the user cancelled.
+    // replaces the catalog with it, after an undo snapshot of what it held.
+    // Returns false when the user cancelled (the guard's question included).
     bool restoreFromCheckpoint();
 
 signals:
@@ -89,6 +95,7 @@ private:
     void setCounter(int counter);
 
     Session& session_;
+    std::function<bool()> pendingEditsGuard_;
     int counter_ = 0;
     // The access each snapshot was written with (index: number - 1): the
     // code may change between a snapshot and its undo. A protected one

@@ -117,8 +117,42 @@ TEST(Session, AccessCodeDialogRules)
     // Both new fields empty: back to the default code.
     EXPECT_EQ(session.changeAccessCode(QStringLiteral("Код"), QString(), QString()), Session::CodeChange::Accepted);
     EXPECT_TRUE(session.hasDefaultCode());
-    // Changing the code marks nothing modified and writes nothing.
-    EXPECT_FALSE(session.catalog().isModified());
+}
+
+TEST(Session, ACodeThatChangesAsksForTheSaveAndOneThatStaysDoesNot)
+{
+    // The file on disk keeps the old code until the next save: closing
+    // without the save question would leave it readable under that code.
+    const QString standard = paths::defaultAccessCode();
+    struct Case
+    {
+        const char* what;
+        QString before; // empty: the default code
+        QString active, next, repeated;
+        bool modified;
+    };
+    const QString code = QStringLiteral("Код");
+    const Case cases[] = {
+        {"first code", QString(), QString(), QStringLiteral(" Код с пробелом "), QStringLiteral(" Код с пробелом "),
+         true},
+        {"another code", code, code, QStringLiteral("код"), QStringLiteral("код"), true},
+        {"back to default", code, code, QString(), QString(), true},
+        {"the same code", code, code, code, code, false},
+        {"default again, empty", QString(), QString(), QString(), QString(), false},
+        {"default again, named", QString(), QString(), standard, standard, false},
+        {"wrong active code", code, QStringLiteral("код"), QStringLiteral("Другой"), QStringLiteral("Другой"), false},
+        {"repetition differs", QString(), QString(), QStringLiteral("a"), QStringLiteral("b"), false},
+    };
+    for (const Case& c : cases) {
+        ScriptedHost host;
+        Session session(host);
+        if (!c.before.isEmpty()) {
+            ASSERT_EQ(session.changeAccessCode(QString(), c.before, c.before), Session::CodeChange::Accepted);
+        }
+        session.catalog().clearModified();
+        session.changeAccessCode(c.active, c.next, c.repeated);
+        EXPECT_EQ(session.catalog().isModified(), c.modified) << c.what;
+    }
 }
 
 TEST(Session, DefaultCodeIsASetting)

@@ -3,6 +3,7 @@
 #include "catalog/tree_editor.h"
 #include "platform/error.h"
 #include "platform/paths.h"
+#include "storage/catalog_file.h"
 #include "storage/checkpoints.h"
 #include "support/catalog_fixture.h"
 #include "support/scripted_host.h"
@@ -162,6 +163,17 @@ TEST(TreeEditor, DropsRefuseTheOwnBranch)
     EXPECT_TRUE(a->isExpanded());
     EXPECT_TRUE(a1->isExpanded());
     EXPECT_EQ(placed.count(), 1);
+    // A refused drop left no step; the one made can be taken back.
+    EXPECT_EQ(f.checkpoints.snapshotCount(), 1);
+    f.checkpoints.undo();
+    EXPECT_EQ(f.outline(), QStringLiteral("<Группа> .b .a ..a1"));
+    // Not into a node that only shows an element kept elsewhere.
+    TreeNode* elsewhere = f.build.group(f.root(), QStringLiteral("e"));
+    TreeNode* alias = f.build.alias(f.root(), elsewhere);
+    TreeNode* client = f.build.client(f.root(), QStringLiteral("k"));
+    EXPECT_FALSE(TreeEditor::canDrop(client, alias));
+    EXPECT_FALSE(f.editor.drop(client, alias));
+    EXPECT_TRUE(TreeEditor::canDrop(client, elsewhere));
 }
 
 TEST(TreeEditor, CuttingTheOnlyRootLeavesAFreshRootThatTakesThePaste)
@@ -217,6 +229,52 @@ TEST(TreeEditor, DeleteSelectsTheNodeBefore)
     f.editor.remove(); // the last node of all: a new empty catalog
     EXPECT_EQ(f.outline(), QStringLiteral("<Группа...>"));
     EXPECT_TRUE(f.session.catalog().isModified());
+}
+
+TEST(TreeEditor, RemovingAnElementTakesItsGroupInclusionsAlongAndUndoBringsThemBack)
+{
+    // x under a is also shown in b and in c, where the alias holds a node of
+    // its own that must not go with it; the alias is selected last, so the
+    // selection must not be left on a node that goes. A paste onto x
+    // replaces x's record as a delete would.
+    struct Case
+    {
+        const char* what;
+        void (TreeEditor::*command)();
+        bool onGroup;   // the command acts on a rather than x itself
+        bool copyFirst; // p goes to the clipboard first
+        QString after;
+    };
+    const Case cases[] = {
+        {"delete", &TreeEditor::remove, false, false, QStringLiteral("<Группа> .a .b .c ..y .p")},
+        {"cut", &TreeEditor::cut, false, false, QStringLiteral("<Группа> .a .b .c ..y .p")},
+        {"delete group", &TreeEditor::remove, true, false, QStringLiteral("<Группа> .b .c ..y .p")},
+        {"paste onto x", &TreeEditor::paste, false, true, QStringLiteral("<Группа> .a ..p .b .c ..y .p")},
+    };
+    for (const Case& c : cases) {
+        EditorFixture f;
+        TreeNode* a = f.build.group(f.root(), QStringLiteral("a"));
+        TreeNode* x = f.build.client(a, QStringLiteral("x"));
+        TreeNode* b = f.build.group(f.root(), QStringLiteral("b"));
+        TreeNode* alias = f.build.alias(b, x);
+        TreeNode* cGroup = f.build.group(f.root(), QStringLiteral("c"));
+        f.build.client(f.build.alias(cGroup, x), QStringLiteral("y"));
+        TreeNode* p = f.build.client(f.root(), QStringLiteral("p"));
+        const QString before = f.outline();
+        ASSERT_EQ(before, QStringLiteral("<Группа> .a ..x .b ..x~ .c ..x~ ...y .p")) << c.what;
+        if (c.copyFirst) {
+            f.select(p);
+            f.editor.copy();
+        }
+        f.select(alias);
+        f.select(c.onGroup ? a : x);
+        (f.editor.*c.command)();
+        EXPECT_EQ(f.outline(), c.after) << c.what;
+        ASSERT_NE(f.tree.selected(), nullptr) << c.what;
+        EXPECT_TRUE(f.session.catalog().isModified()) << c.what;
+        f.checkpoints.undo();
+        EXPECT_EQ(f.outline(), before) << c.what;
+    }
 }
 
 TEST(TreeEditor, DuplicateCopiesTheBranchWithItsIdsAndKind)
@@ -321,6 +379,34 @@ TEST(TreeEditor, NamesFromTreeAndNameLine)
     EXPECT_EQ(f.session.catalog().recordOf(c).name, QStringLiteral("Новое"));
 }
 
+TEST(TreeEditor, RenamingInTheTreeKeepsPastedLinesAsTheNameLineDoes)
+{
+    // What the label editor may hand over after a paste: the name keeps its
+    // lines in CR LF pairs, the node shows them as spaces, and a blank label
+    // names nothing.
+    const struct
+    {
+        QString edited, name, node;
+    } cases[] = {
+        {QStringLiteral("Иванов\nИван"), QStringLiteral("Иванов\r\nИван"), QStringLiteral("Иванов Иван")},
+        {QStringLiteral("Иванов\rИван\r\n"), QStringLiteral("Иванов\r\nИван\r\n"), QStringLiteral("Иванов Иван ")},
+        {QStringLiteral("a\n\nb"), QStringLiteral("a\r\n\r\nb"), QStringLiteral("a  b")},
+        {QStringLiteral("a") + QChar(QChar::LineSeparator) + QStringLiteral("b"), QStringLiteral("a\r\nb"),
+         QStringLiteral("a b")},
+        {QStringLiteral(" \n "), QStringLiteral("<>"), QStringLiteral("<>")},
+        {QString(), QStringLiteral("<>"), QStringLiteral("<>")},
+    };
+    for (const auto& c : cases) {
+        EditorFixture f;
+        TreeNode* node = f.build.client(f.root(), QStringLiteral("c"));
+        f.session.catalog().clearModified();
+        f.editor.renameInTree(node, c.edited);
+        EXPECT_EQ(f.session.catalog().recordOf(node).name, c.name) << c.edited.toStdString();
+        EXPECT_EQ(node->text(), c.node) << c.edited.toStdString();
+        EXPECT_TRUE(f.session.catalog().isModified());
+    }
+}
+
 TEST(Checkpoints, FileNamesFollowTheClock)
 {
     EXPECT_EQ(
@@ -353,6 +439,32 @@ TEST(Checkpoints, MadeOnDemandAndRestoredIntoANewCatalog)
     EXPECT_EQ(f.tree.selected(), f.root());
     EXPECT_EQ(f.session.currentFileName(), QStringLiteral("/tmp/name.crvn"));
     EXPECT_FALSE(f.checkpoints.restoreFromCheckpoint()); // cancelled
+}
+
+TEST(Checkpoints, ARestoreCanBeUndoneAndADamagedCheckpointLeavesNoStep)
+{
+    EditorFixture f;
+    f.build.client(f.root(), QStringLiteral("kept"));
+    const QString checkpoint = f.checkpoints.makeCheckpoint();
+    // Work done since, never saved: the restore must not be the end of it.
+    f.build.client(f.root(), QStringLiteral("unsaved"));
+    const QString work = f.outline();
+    const QString damaged = QDir(paths::workFolder()).filePath(QStringLiteral("damaged.crvn"));
+    // Opens with the code in force, but the stream inside breaks off.
+    writeCatalogFile(damaged, QByteArray("\xe8\x03\x00\x00ab", 6), f.session.accessCode(), 1);
+    f.host.filesToOpen.enqueue({damaged});
+    EXPECT_THROW(f.checkpoints.restoreFromCheckpoint(), Error);
+    EXPECT_EQ(f.outline(), work);
+    EXPECT_EQ(f.checkpoints.snapshotCount(), 0);
+
+    f.host.filesToOpen.enqueue({checkpoint});
+    ASSERT_TRUE(f.checkpoints.restoreFromCheckpoint());
+    EXPECT_EQ(f.outline(), QStringLiteral("<Группа> .kept"));
+    EXPECT_TRUE(f.session.catalog().isModified());
+    ASSERT_TRUE(f.checkpoints.canUndo());
+    f.checkpoints.undo();
+    EXPECT_EQ(f.outline(), work);
+    EXPECT_FALSE(f.checkpoints.canUndo());
 }
 
 TEST(Checkpoints, ADamagedSnapshotLeavesTheCatalogAsItWas)

@@ -59,6 +59,14 @@ TEST_F(ExchangeFixture, VcardImportAsksTheKeyAndUndoTakesItBack)
     ASSERT_TRUE(importVcard(kContacts, int(ClientIntake::MatchKey::Phone)));
     EXPECT_EQ(root->childCount(), 2);
     EXPECT_TRUE(host.informations.constLast().contains(QStringLiteral("Добавлено: 0")));
+    // The question offers the key chosen last time; a cancelled question
+    // does not change it.
+    ASSERT_EQ(host.questions.size(), 2);
+    EXPECT_EQ(host.questions[0].preselected, int(ClientIntake::MatchKey::None));
+    EXPECT_EQ(host.questions[1].preselected, int(ClientIntake::MatchKey::Phone));
+    tree.select(root);
+    EXPECT_FALSE(importVcard(kContacts, -1));
+    EXPECT_EQ(host.questions.constLast().preselected, int(ClientIntake::MatchKey::Phone));
 
     // Without a key both cards come in again; "Отмена" takes that back, then
     // the first import.

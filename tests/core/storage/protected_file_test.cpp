@@ -294,7 +294,9 @@ TEST(ProtectedFile, AClassicCatalogProtectedSavedAndOpenedAgain)
     EXPECT_TRUE(f.session.isProtected());
     ASSERT_EQ(captions.count(), 1);
     EXPECT_TRUE(captions.first().first().toString().contains(QStringLiteral("надёжная защита")));
-    EXPECT_FALSE(f.session.catalog().isModified());
+    // The file on disk stays classic until the next save, which closing
+    // must therefore ask for.
+    EXPECT_TRUE(f.session.catalog().isModified());
     const QString protectedPath = f.file(QStringLiteral("protected.crvn"));
     f.session.saveCatalogFile(protectedPath, StreamRange::Tree);
     EXPECT_TRUE(isProtectedFile(protectedPath));
@@ -335,10 +337,14 @@ TEST(ProtectedFile, ChangingTheCodeOfAProtectedCatalogDerivesANewSalt)
     ProtectedFixture f;
     ASSERT_EQ(f.session.changeAccessCode(QString(), kCode, kCode, true), Session::CodeChange::Accepted);
     const ProtectedKey::Salt first = f.session.access().key()->salt();
+    f.session.catalog().clearModified();
     ASSERT_EQ(f.session.changeAccessCode(kCode, kCode, kCode, true), Session::CodeChange::Accepted);
     EXPECT_NE(f.session.access().key()->salt(), first);
+    // The same code protects the file as well as before: nothing to save.
+    EXPECT_FALSE(f.session.catalog().isModified());
     ASSERT_EQ(f.session.changeAccessCode(kCode, QStringLiteral("другой"), QStringLiteral("другой"), true),
               Session::CodeChange::Accepted);
+    EXPECT_TRUE(f.session.catalog().isModified());
     const QString path = f.file(QStringLiteral("c.crvn"));
     f.session.saveCatalogFile(path, StreamRange::Tree);
     EXPECT_FALSE(readCatalogFile(path, CatalogAccess::classic(kCode)).codeMatches);
