@@ -117,11 +117,16 @@ public:
     const NameKind& of(const QByteArray& name)
     {
         const quintptr address = quintptr(name.constData());
-        Slot& slot = slots_[((address >> 4) ^ (address >> 12)) % slots_.size()];
-        if (slot.name.constData() != name.constData() || slot.name.size() != name.size() || name.isNull()) {
-            slot.name = name;
-            slot.kind = kindOf(name);
+        const std::size_t at = ((address >> 4) ^ (address >> 12)) % slots_.size();
+        Slot& first = slots_[at];
+        Slot& second = slots_[(at + 1) % slots_.size()];
+        for (const Slot* slot : {&first, &second}) {
+            if (slot->name.constData() == name.constData() && slot->name.size() == name.size() && !name.isNull())
+                return slot->kind;
         }
+        Slot& slot = first.name.isNull() ? first : second;
+        slot.name = name;
+        slot.kind = kindOf(name);
         return slot.kind;
     }
 

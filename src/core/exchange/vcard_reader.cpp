@@ -44,6 +44,12 @@ Utf8 checkUtf8(QByteArrayView bytes)
             ++p;
             continue;
         }
+        // Two-byte characters (Cyrillic, most of a Russian card) need no
+        // check beyond the form.
+        if (c >= 0xC2 && c < 0xE0 && end - p >= 2 && (p[1] & 0xC0) == 0x80) {
+            p += 2;
+            continue;
+        }
         const int length = (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 0;
         if (length == 0 || end - p < length || c == 0xC0 || c == 0xC1)
             return Utf8::Invalid;
@@ -72,6 +78,7 @@ struct LogicalLine
 {
     int line = 0;
     QByteArrayView text;
+    qsizetype colon = -1; // the value colon when the first piece holds it (folding only adds at the end)
     QByteArray joined;
     bool quotedPrintable = false;
 
@@ -144,9 +151,8 @@ bool containsWord(QByteArrayView text, QByteArrayView word)
     return false;
 }
 
-bool headSaysQuotedPrintable(QByteArrayView text)
+bool headSaysQuotedPrintable(QByteArrayView text, qsizetype colon)
 {
-    const qsizetype colon = valueColon(text);
     return containsWord(colon < 0 ? text : text.first(colon), "QUOTED-PRINTABLE");
 }
 
@@ -183,7 +189,8 @@ public:
                 current_.line = number_;
                 current_.text = piece;
                 current_.joined.clear();
-                current_.quotedPrintable = headSaysQuotedPrintable(piece);
+                current_.colon = valueColon(piece);
+                current_.quotedPrintable = headSaysQuotedPrintable(piece, current_.colon);
                 open_ = true;
                 checkSoftBreak();
                 if (ready)
@@ -284,8 +291,8 @@ private:
         T made;
         bool used = false;
     };
-    // A slot per hash: a name that meets another in its slot is made again,
-    // never wrong, and a file of odd names costs no memory.
+    // A name that finds its slots taken by others is made again, never
+    // wrong, and a file of odd names costs no memory.
     template <typename T> using Slots = std::array<Slot<T>, 1024>;
 
     // A quick spread of the name over the slots: its length and its first
@@ -308,15 +315,25 @@ private:
                 hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001B3ull;
             hash *= 0xFF51AFD7ED558CCDull;
         }
-        return std::size_t(hash >> 40);
+        // The top bits: a multiplication carries every lower bit up into
+        // them, while the bottom ones never see the tail's last bytes.
+        return std::size_t(hash >> 54);
     }
 
     template <typename T, typename Make> static T remembered(Slots<T>& table, QByteArrayView raw, Make make)
     {
-        Slot<T>& slot = table[slotOf(raw) % table.size()];
-        if (slot.used && slot.raw.size() == std::size_t(raw.size()) &&
-            std::memcmp(slot.raw.data(), raw.data(), slot.raw.size()) == 0)
-            return slot.made;
+        static_assert(std::tuple_size_v<Slots<T>> == 1024, "slotOf gives ten bits");
+        // Two slots per name, so that two names of a file that meet in one
+        // do not push each other out on every card.
+        const std::size_t at = slotOf(raw);
+        Slot<T>& first = table[at];
+        Slot<T>& second = table[(at + 1) % table.size()];
+        for (const Slot<T>* candidate : {&first, &second}) {
+            if (candidate->used && candidate->raw.size() == std::size_t(raw.size()) &&
+                std::memcmp(candidate->raw.data(), raw.data(), candidate->raw.size()) == 0)
+                return candidate->made;
+        }
+        Slot<T>& slot = first.used ? second : first;
         slot.raw.assign(raw.data(), std::size_t(raw.size()));
         slot.made = make(raw);
         slot.used = true;
@@ -407,13 +424,13 @@ bool isUtf8Name(const QString& charset)
            charset.compare(QLatin1String("utf8"), Qt::CaseInsensitive) == 0;
 }
 
-VcardProperty parseProperty(const LogicalLine& logical, const ValueReading& reading, Words& words)
+// Fills property, which is fresh, from the line.
+void parseProperty(const LogicalLine& logical, const ValueReading& reading, Words& words, VcardProperty& property)
 {
     const Charset fileCharset = reading.fileCharset;
-    const qsizetype colon = valueColon(logical.text);
+    const qsizetype colon = logical.colon >= 0 ? logical.colon : valueColon(logical.text);
     if (colon <= 0)
         fail(logical.line, QStringLiteral("строка не является свойством vCard (нет двоеточия)"));
-    VcardProperty property;
     property.line = logical.line;
     const QByteArrayView head = logical.text.first(colon);
 
@@ -495,7 +512,6 @@ VcardProperty parseProperty(const LogicalLine& logical, const ValueReading& read
     } else {
         property.value = decodeText(raw, charset, fileCharset, logical.line);
     }
-    return property;
 }
 
 } // namespace
@@ -607,13 +623,16 @@ void VcardReader::readCards(const QByteArray& input, const std::function<void(Vc
             last.binary = std::move(*decoded);
             continue;
         }
-        VcardProperty property = parseProperty(logical, reading, *words);
+        // Made in its place in the card: a property is large enough for a
+        // move per line to show.
+        VcardProperty& property = card.properties.emplace_back();
+        parseProperty(logical, reading, *words, property);
         if (property.inUtf8 && !logical.joined.isEmpty())
             held.push_back(logical.joined);
-        if (property.name == "VERSION")
+        if (property.name == "VERSION") {
             card.version = property.text().trimmed();
-        else
-            card.properties.push_back(std::move(property));
+            card.properties.pop_back();
+        }
     }
     if (open)
         fail(card.line, QStringLiteral("карточка не закончена: нет строки END:VCARD"));
