@@ -554,15 +554,14 @@ IncomingClient VcardImport::toClient(const VcardCard& card)
 {
     IncomingClient client;
     TextCard text{client, {}, {}};
-    NameKinds kinds;
     for (const VcardProperty& property : card.properties) {
         if (property.inUtf8) {
             VcardProperty asText = property;
             asText.value = property.text();
             asText.inUtf8 = false;
-            takeProperty(asText, kinds.of(property.name), text);
+            takeProperty(asText, kindOf(property.name), text);
         } else {
-            takeProperty(property, kinds.of(property.name), text);
+            takeProperty(property, kindOf(property.name), text);
         }
     }
     client.additional.append(text.kept);

@@ -19,6 +19,10 @@ namespace corvane {
 
 struct VcardProperty
 {
+    // Provided rather than implied, so that a property made in its place in
+    // a card is not first filled with zeros as a whole (a cost per line).
+    VcardProperty() {}
+
     int line = 0;                                 // where the property begins, counted from 1
     QByteArray name;                              // upper case, without a group prefix
     QStringList types;                            // TYPE values in lower case, 2.1 bare words included
