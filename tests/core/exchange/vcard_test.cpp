@@ -432,7 +432,8 @@ TEST(VcardImportPaths, BytesTakenAsTheyAreMatchTheTextReading)
         {"empty values and nothing but separators", "N:;;;;\r\nORG:;\r\nTEL:\r\nX-CORVANE-F40:\r\nADR:;;;;;;\r\n"},
         {"byte-order marks and charsets",
          "X-CORVANE-F30:\xEF\xBB\xBFтекст\r\nTITLE:\xEF\xBB\xBF\r\nNICKNAME;CHARSET=utf-8:Ник\r\n"
-         "X-CORVANE-F31;CHARSET=UTF8:п\r\nIMPP;CHARSET=koi8-r:x\r\n"},
+         "X-CORVANE-F31;CHARSET=UTF8:п\r\nIMPP;CHARSET=koi8-r:x\r\nX-CORVANE-F32:а\xEF\xBB\xBFб\r\n"
+         "N:Фамилия;\xEF\xBB\xBFИмя;;;\r\n"},
         {"dates, ids, notes and kept lines",
          "BDAY:19800315\r\nUID:urn:uuid:abc\r\nBDAY:нет\r\nNOTE;X-CORVANE-FIELD=58:поле\\nна одной\r\n"
          "NOTE:две\\nстроки\r\nCATEGORIES:a\\,b,c\r\nX-FOO;TYPE=a,b;X-P=\"q:r\":v\\,w\r\nFN:Имя\r\nFN:Второе\r\n"
