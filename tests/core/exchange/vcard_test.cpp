@@ -460,6 +460,55 @@ TEST(VcardImportPaths, BytesTakenAsTheyAreMatchTheTextReading)
     }
 }
 
+// Files come with CR LF, bare LF or bare CR line ends, or a mix of them
+// after editing: the cards and the line an error names must not depend on
+// which.
+TEST(VcardImportPaths, EveryLineEndReadsAlike)
+{
+    const QByteArray file = "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Иванов;Пётр;;;\r\nTEL;TYPE=cell:+7 900\r\n"
+                            "NOTE:длинная\r\n  заметка\r\nTITLE;ENCODING=QUOTED-PRINTABLE:=D0=98=\r\n=D0=BD\r\n"
+                            "END:VCARD\r\n\r\nBEGIN:VCARD\r\nFN:Второй\r\nEND:VCARD\r\n";
+    const QByteArray broken = "BEGIN:VCARD\r\nFN:A\r\nEND:VCARD\r\nBEGIN:VCARD\r\nno colon here\r\nEND:VCARD\r\n";
+    auto styled = [](QByteArray bytes, int style) {
+        switch (style) {
+        case 1:
+            return bytes.replace("\r\n", "\n");
+        case 2:
+            return bytes.replace("\r\n", "\r");
+        case 3: {
+            // Each line ends its own way in turn.
+            QByteArray mixed;
+            int line = 0;
+            for (const QByteArray& piece : bytes.split('\n')) {
+                if (piece.isEmpty())
+                    continue;
+                const QByteArray text = piece.endsWith('\r') ? piece.chopped(1) : piece;
+                mixed += text + (line++ % 3 == 0 ? "\r\n" : line % 3 == 0 ? "\n" : "\r");
+            }
+            return mixed;
+        }
+        default:
+            return bytes;
+        }
+    };
+    corvane::testing::WorkspaceFixture reference;
+    VcardImport::importBytes(reference.catalog, reference.root, file, ClientIntake::MatchKey::None, kNow);
+    ASSERT_EQ(reference.root->childCount(), 2);
+    for (const int style : {1, 2, 3}) {
+        SCOPED_TRACE(style);
+        corvane::testing::WorkspaceFixture target;
+        VcardImport::importBytes(target.catalog, target.root, styled(file, style), ClientIntake::MatchKey::None, kNow);
+        EXPECT_EQ(importedCards(target.catalog, target.root), importedCards(reference.catalog, reference.root));
+        try {
+            VcardImport::importBytes(target.catalog, target.root, styled(broken, style), ClientIntake::MatchKey::None,
+                                     kNow);
+            ADD_FAILURE() << "accepted";
+        } catch (const Error& error) {
+            EXPECT_TRUE(error.message().contains(QStringLiteral("строка 5:"))) << error.message().toStdString();
+        }
+    }
+}
+
 TEST(VcardExportForm, BirthDatesFromBytesAsFromText)
 {
     const std::vector<const char*> fields = {
