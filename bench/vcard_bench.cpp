@@ -72,6 +72,28 @@ void BM_VcardImport(benchmark::State& state)
     }
 }
 
+// The same file with bare line feeds, as many programs write it: finding
+// the line ends must not depend on which kind the file uses.
+void BM_VcardImportLineFeeds(benchmark::State& state)
+{
+    PreparedCatalog& prepared = catalogOf(int(state.range(0)));
+    const QByteArray cards = QByteArray(prepared.cards).replace("\r\n", "\n");
+    for (auto _ : state) {
+        state.PauseTiming();
+        fixture::ScriptedHost host;
+        auto session = std::make_unique<Session>(host);
+        fixture::CatalogBuilder builder(session->catalog());
+        TreeNode* group = builder.group(nullptr, QStringLiteral("Импорт"));
+        state.ResumeTiming();
+        const auto summary =
+            VcardImport::importBytes(session->catalog(), group, cards, ClientIntake::MatchKey::None, host.now());
+        benchmark::DoNotOptimize(summary.added);
+        state.PauseTiming();
+        session.reset();
+        state.ResumeTiming();
+    }
+}
+
 // The same through the cards held whole first (read, then import).
 void BM_VcardImportCards(benchmark::State& state)
 {
@@ -128,6 +150,7 @@ void BM_Duplicates(benchmark::State& state)
 
 BENCHMARK(BM_VcardExport)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VcardImport)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_VcardImportLineFeeds)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_VcardImportCards)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_VcardImportMatched)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Duplicates)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);

@@ -190,6 +190,13 @@ inline QString vcard(const QByteArray& bytes)
                                  detail::now());
     } catch (const Error&) {
     }
+    // The whole file again as the import command reads it, values taken
+    // from the bytes where they are UTF-8 already.
+    try {
+        VcardImport::importBytes(catalog, catalog.tree().firstRoot(), bytes, ClientIntake::MatchKey::None,
+                                 detail::now());
+    } catch (const Error&) {
+    }
     return {};
 }
 

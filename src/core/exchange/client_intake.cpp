@@ -8,6 +8,7 @@
 
 #include <QSet>
 #include <algorithm>
+#include <cstring>
 
 namespace corvane {
 
@@ -107,7 +108,7 @@ std::optional<ClientIntake::MatchKey> ClientIntake::keyFromName(const QString& n
 }
 
 ClientIntake::ClientIntake(Catalog& catalog, TreeNode* group, MatchKey key, const QDateTime& now)
-    : catalog_(catalog), group_(group), key_(key), now_(Regional::formatDateTime(now))
+    : catalog_(catalog), group_(group), key_(key), now_(Regional::formatDateTime(now)), nowUtf8_(now_.toUtf8())
 {
     if (key_ == MatchKey::None)
         return;
@@ -231,6 +232,71 @@ ClientIntake::Prepared ClientIntake::prepareNew(IncomingClient client, int numbe
 {
     withoutLineBreaks(client);
     return prepare(client, number);
+}
+
+ClientIntake::Prepared ClientIntake::prepareNew(const IncomingClientBytes& client, int number) const
+{
+    auto field = [&](int line) {
+        return client.fields[std::size_t(line)];
+    };
+    // The same defaults as prepare() gives a card of text.
+    QByteArray code;
+    if (field(CardEditor::ClientCode).isEmpty())
+        code = CardEditor::newRegistrationCode().toUtf8();
+    auto line = [&](int k) -> QByteArrayView {
+        if (k == CardEditor::ClientCode && field(k).isEmpty())
+            return code;
+        if ((k == CardEditor::ClientRegistered || k == CardEditor::ClientChanged) && field(k).isEmpty())
+            return nowUtf8_;
+        return field(k);
+    };
+
+    Prepared prepared;
+    prepared.name = client.name;
+    if (prepared.name.isEmpty()) {
+        const QByteArrayView s = field(CardEditor::Surname);
+        const QByteArrayView n = field(CardEditor::FirstName);
+        const QByteArrayView p = field(CardEditor::Patronymic);
+        if (s.isEmpty() && n.isEmpty() && p.isEmpty()) {
+            prepared.name = QStringLiteral("<%1>").arg(number);
+        } else {
+            QByteArray joined;
+            joined.reserve(s.size() + n.size() + p.size() + 2);
+            joined.append(s).append(' ').append(n).append(' ').append(p);
+            prepared.name = QString::fromUtf8(joined);
+        }
+    }
+
+    std::array<QByteArrayView, IncomingClient::kFieldCount + 1> lines;
+    qsizetype fieldBytes = 2;
+    for (int k = 1; k <= IncomingClient::kFieldCount; ++k) {
+        lines[std::size_t(k)] = line(k);
+        fieldBytes += lines[std::size_t(k)].size() + 2;
+    }
+    qsizetype bytes = fieldBytes;
+    for (const QString& text : client.additional)
+        bytes += text.size() * 3 + 2;
+    QByteArray& payload = prepared.payload;
+    payload.reserve(bytes);
+    // The lines are copied straight in: 85 appends a card would cost more
+    // than the copying itself.
+    payload.resize(fieldBytes);
+    char* out = payload.data();
+    *out++ = '\r';
+    *out++ = '\n';
+    for (int k = 1; k <= IncomingClient::kFieldCount; ++k) {
+        const QByteArrayView text = lines[std::size_t(k)];
+        if (!text.isEmpty())
+            std::memcpy(out, text.data(), std::size_t(text.size()));
+        out += text.size();
+        *out++ = '\r';
+        *out++ = '\n';
+    }
+    for (const QString& text : client.additional)
+        appendLine(payload, text);
+    prepared.photo = client.photo;
+    prepared.photoSuffix = client.photoSuffix;
+    return prepared;
 }
 
 void ClientIntake::takeNew(Prepared&& prepared)

@@ -62,6 +62,8 @@ public:
         QString photoSuffix;
     };
     Prepared prepareNew(IncomingClient client, int number) const;
+    // The same for a client whose lines are UTF-8 bytes already.
+    Prepared prepareNew(const IncomingClientBytes& client, int number) const;
     void takeNew(Prepared&& prepared);
     const Summary& summary() const { return summary_; }
 
@@ -80,6 +82,7 @@ private:
     TreeNode* group_;
     MatchKey key_;
     QString now_;
+    QByteArray nowUtf8_;
     QHash<QString, int> byKey_; // normalised key → record
     Summary summary_;
     bool idIssued_ = false;

@@ -7,7 +7,6 @@
 #include "storage/checkpoints.h"
 #include "vcard_commands.h"
 #include "vcard_import.h"
-#include "vcard_reader.h"
 
 namespace corvane {
 
@@ -49,9 +48,8 @@ bool ExchangeCommands::importVcardFile(const QString& path, ClientIntake::MatchK
     vcard_.setMatchKey(key);
     // Read whole before anything changes: an invalid card imports nothing
     // and leaves no snapshot behind.
-    const std::vector<VcardCard> cards = VcardReader::readFile(path);
-    checkpoints_.saveUndoSnapshot();
-    const ClientIntake::Summary summary = VcardImport::importCards(catalog, group, cards, key, session_.host().now());
+    const ClientIntake::Summary summary = VcardImport::importFile(catalog, group, path, key, session_.host().now(),
+                                                                  nullptr, [&] { checkpoints_.saveUndoSnapshot(); });
     session_.host().showInformation(QStringLiteral("Импорт vCard завершён. ") + summary.text());
     return true;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -19,6 +20,18 @@ struct IncomingClient
     QString name;                                // empty: from the name fields
     QByteArray photo;                            // image bytes, empty for none
     QString photoSuffix;                         // with its dot: ".jpg"
+};
+
+// The same with the card lines as UTF-8 bytes that are stored as they are,
+// for an import that reads them straight from a file. The views belong to
+// the caller and hold no line break.
+struct IncomingClientBytes
+{
+    std::array<QByteArrayView, IncomingClient::kFieldCount + 1> fields; // index = card line; 0 unused
+    QStringList additional;
+    QString name;
+    QByteArray photo;
+    QString photoSuffix;
 };
 
 } // namespace corvane

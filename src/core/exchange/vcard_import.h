@@ -14,6 +14,8 @@
 #include "incoming_client.h"
 #include "vcard_reader.h"
 
+#include <functional>
+
 namespace corvane {
 
 class Catalog;
@@ -28,11 +30,15 @@ public:
     // Reads path and takes its cards into group. Throws Error (nothing
     // changed) when the file cannot be read or holds an invalid card.
     // cards, when given, receives the number of cards in the file.
+    // beforeChange, when given, runs once the whole file has been read and
+    // found valid, right before the catalog changes (an undo snapshot).
     static ClientIntake::Summary importFile(Catalog& catalog, TreeNode* group, const QString& path,
-                                            ClientIntake::MatchKey key, const QDateTime& now, int* cards = nullptr);
+                                            ClientIntake::MatchKey key, const QDateTime& now, int* cards = nullptr,
+                                            const std::function<void()>& beforeChange = {});
     // The same for the bytes of a vCard file, read card by card.
     static ClientIntake::Summary importBytes(Catalog& catalog, TreeNode* group, const QByteArray& bytes,
-                                             ClientIntake::MatchKey key, const QDateTime& now, int* cards = nullptr);
+                                             ClientIntake::MatchKey key, const QDateTime& now, int* cards = nullptr,
+                                             const std::function<void()>& beforeChange = {});
     static ClientIntake::Summary importCards(Catalog& catalog, TreeNode* group, const std::vector<VcardCard>& cards,
                                              ClientIntake::MatchKey key, const QDateTime& now);
 

@@ -17,10 +17,17 @@ namespace {
 
 enum class Charset { Utf8, Windows1251 };
 
-bool isValidUtf8(const QByteArray& bytes)
+enum class Utf8 { Strict, Lenient, Invalid };
+
+// One pass over the file. Lenient: the byte patterns of UTF-8, which the
+// reader takes as UTF-8; Strict besides: no overlong forms, surrogates or
+// code points past U+10FFFF, so the bytes are exactly the text they decode
+// to and can be stored as they are.
+Utf8 checkUtf8(QByteArrayView bytes)
 {
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData());
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const auto* end = p + bytes.size();
+    bool strict = true;
     while (p < end) {
         // Long runs of ASCII are passed eight bytes at a time.
         while (end - p >= 8) {
@@ -37,16 +44,26 @@ bool isValidUtf8(const QByteArray& bytes)
             ++p;
             continue;
         }
+        // Two-byte characters (Cyrillic, most of a Russian card) need no
+        // check beyond the form.
+        if (c >= 0xC2 && c < 0xE0 && end - p >= 2 && (p[1] & 0xC0) == 0x80) {
+            p += 2;
+            continue;
+        }
         const int length = (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 0;
         if (length == 0 || end - p < length || c == 0xC0 || c == 0xC1)
-            return false;
+            return Utf8::Invalid;
         for (int i = 1; i < length; ++i) {
             if ((p[i] & 0xC0) != 0x80)
-                return false;
+                return Utf8::Invalid;
         }
+        const unsigned char second = p[1];
+        if ((c == 0xE0 && second < 0xA0) || (c == 0xED && second >= 0xA0) || (c == 0xF0 && second < 0x90) ||
+            (c == 0xF4 && second >= 0x90) || c > 0xF4)
+            strict = false;
         p += length;
     }
-    return true;
+    return strict ? Utf8::Strict : Utf8::Lenient;
 }
 
 [[noreturn]] void fail(int line, const QString& what)
@@ -61,6 +78,7 @@ struct LogicalLine
 {
     int line = 0;
     QByteArrayView text;
+    qsizetype colon = -1; // the value colon when the first piece holds it (folding only adds at the end)
     QByteArray joined;
     bool quotedPrintable = false;
 
@@ -133,9 +151,8 @@ bool containsWord(QByteArrayView text, QByteArrayView word)
     return false;
 }
 
-bool headSaysQuotedPrintable(QByteArrayView text)
+bool headSaysQuotedPrintable(QByteArrayView text, qsizetype colon)
 {
-    const qsizetype colon = valueColon(text);
     return containsWord(colon < 0 ? text : text.first(colon), "QUOTED-PRINTABLE");
 }
 
@@ -172,7 +189,8 @@ public:
                 current_.line = number_;
                 current_.text = piece;
                 current_.joined.clear();
-                current_.quotedPrintable = headSaysQuotedPrintable(piece);
+                current_.colon = valueColon(piece);
+                current_.quotedPrintable = headSaysQuotedPrintable(piece, current_.colon);
                 open_ = true;
                 checkSoftBreak();
                 if (ready)
@@ -186,17 +204,37 @@ public:
 private:
     QByteArrayView nextPiece()
     {
-        const char* begin = data_.data() + pos_;
-        const std::size_t rest = std::size_t(data_.size() - pos_);
-        const auto* cr = static_cast<const char*>(std::memchr(begin, '\r', rest));
-        const auto* lf = static_cast<const char*>(std::memchr(begin, '\n', cr ? std::size_t(cr - begin) : rest));
-        const qsizetype end = pos_ + ((lf ? lf : cr ? cr : begin + rest) - begin);
+        const qsizetype end = lineEnd(pos_);
         const QByteArrayView piece = data_.sliced(pos_, end - pos_);
         ++number_;
         pos_ = end;
         if (end < data_.size())
             pos_ += (data_[end] == '\r' && end + 1 < data_.size() && data_[end + 1] == '\n') ? 2 : 1;
         return piece;
+    }
+
+    // Where the line from at ends: the next CR or LF, else the end of the
+    // data. Only the line itself is looked at, whichever line ends the file
+    // uses, so that a file without any CR is not searched to its end for
+    // one on every line.
+    qsizetype lineEnd(qsizetype at) const
+    {
+        const char* data = data_.data();
+        const qsizetype size = data_.size();
+        constexpr std::uint64_t ones = 0x0101010101010101ull;
+        constexpr std::uint64_t highs = 0x8080808080808080ull;
+        while (size - at >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, data + at, 8);
+            const std::uint64_t cr = word ^ (ones * '\r');
+            const std::uint64_t lf = word ^ (ones * '\n');
+            if (((cr - ones) & ~cr & highs) | ((lf - ones) & ~lf & highs))
+                break;
+            at += 8;
+        }
+        while (at < size && data[at] != '\r' && data[at] != '\n')
+            ++at;
+        return at;
     }
 
     void checkSoftBreak()
@@ -253,19 +291,49 @@ private:
         T made;
         bool used = false;
     };
-    // A slot per hash: a name that meets another in its slot is made again,
-    // never wrong, and a file of odd names costs no memory.
-    template <typename T> using Slots = std::array<Slot<T>, 256>;
+    // A name that finds its slots taken by others is made again, never
+    // wrong, and a file of odd names costs no memory.
+    template <typename T> using Slots = std::array<Slot<T>, 1024>;
+
+    // A quick spread of the name over the slots: its length and its first
+    // and last eight bytes, which tell apart the names files repeat
+    // (X-CORVANE-F12, X-CORVANE-F13, …); a longer name that meets another
+    // only costs a copy.
+    static std::size_t slotOf(QByteArrayView raw)
+    {
+        const std::size_t size = std::size_t(raw.size());
+        std::uint64_t hash = size * 0x9E3779B97F4A7C15ull;
+        if (size >= 8) {
+            std::uint64_t head;
+            std::uint64_t tail;
+            std::memcpy(&head, raw.data(), 8);
+            std::memcpy(&tail, raw.data() + size - 8, 8);
+            hash = (hash ^ head) * 0xFF51AFD7ED558CCDull;
+            hash = (hash ^ tail ^ (hash >> 29)) * 0xC4CEB9FE1A85EC53ull;
+        } else {
+            for (const char c : raw)
+                hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001B3ull;
+            hash *= 0xFF51AFD7ED558CCDull;
+        }
+        // The top bits: a multiplication carries every lower bit up into
+        // them, while the bottom ones never see the tail's last bytes.
+        return std::size_t(hash >> 54);
+    }
 
     template <typename T, typename Make> static T remembered(Slots<T>& table, QByteArrayView raw, Make make)
     {
-        std::uint32_t hash = 2166136261u;
-        for (const char c : raw)
-            hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
-        Slot<T>& slot = table[(hash ^ (hash >> 8)) & 255];
-        if (slot.used && slot.raw.size() == std::size_t(raw.size()) &&
-            std::memcmp(slot.raw.data(), raw.data(), slot.raw.size()) == 0)
-            return slot.made;
+        static_assert(std::tuple_size_v<Slots<T>> == 1024, "slotOf gives ten bits");
+        // Two slots per name, so that two names of a file that meet in one
+        // do not push each other out on every card.
+        const std::size_t at = slotOf(raw);
+        Slot<T>& first = table[at];
+        Slot<T>& second = table[(at + 1) % table.size()];
+        for (const Slot<T>* candidate : {&first, &second}) {
+            if (candidate->used && candidate->raw.size() == std::size_t(raw.size()) &&
+                std::memcmp(candidate->raw.data(), raw.data(), candidate->raw.size()) == 0)
+                return candidate->made;
+        }
+        Slot<T>& slot = first.used ? second : first;
         slot.raw.assign(raw.data(), std::size_t(raw.size()));
         slot.made = make(raw);
         slot.used = true;
@@ -342,12 +410,27 @@ QString decodeText(QByteArrayView bytes, const QString& charset, Charset fileCha
     return decoder.decode(bytes);
 }
 
-VcardProperty parseProperty(const LogicalLine& logical, Charset fileCharset, Words& words)
+// How the values of a file are read: their charset, and whether values
+// that are UTF-8 already are left as bytes.
+struct ValueReading
 {
-    const qsizetype colon = valueColon(logical.text);
+    Charset fileCharset = Charset::Utf8;
+    bool inPlace = false; // only for a file of strict UTF-8
+};
+
+bool isUtf8Name(const QString& charset)
+{
+    return charset.compare(QLatin1String("utf-8"), Qt::CaseInsensitive) == 0 ||
+           charset.compare(QLatin1String("utf8"), Qt::CaseInsensitive) == 0;
+}
+
+// Fills property, which is fresh, from the line.
+void parseProperty(const LogicalLine& logical, const ValueReading& reading, Words& words, VcardProperty& property)
+{
+    const Charset fileCharset = reading.fileCharset;
+    const qsizetype colon = logical.colon >= 0 ? logical.colon : valueColon(logical.text);
     if (colon <= 0)
         fail(logical.line, QStringLiteral("строка не является свойством vCard (нет двоеточия)"));
-    VcardProperty property;
     property.line = logical.line;
     const QByteArrayView head = logical.text.first(colon);
 
@@ -420,10 +503,15 @@ VcardProperty parseProperty(const LogicalLine& logical, Charset fileCharset, Wor
         // written escaped.
         property.value.replace(QLatin1String("\r\n"), QLatin1String("\\n"))
             .replace(QLatin1Char('\n'), QLatin1String("\\n"));
+    } else if (reading.inPlace && encoding.isEmpty() && (charset.isEmpty() || isUtf8Name(charset)) &&
+               !raw.startsWith("\xEF\xBB\xBF")) {
+        // A leading byte-order mark is dropped by the conversion to text,
+        // so only such a value takes that way.
+        property.utf8 = raw;
+        property.inUtf8 = true;
     } else {
         property.value = decodeText(raw, charset, fileCharset, logical.line);
     }
-    return property;
 }
 
 } // namespace
@@ -448,7 +536,7 @@ QString VcardProperty::contentLine() const
         line += QLatin1Char(';') + QString::fromLatin1(key) + QLatin1Char('=') +
                 (quote ? QLatin1Char('"') + value + QLatin1Char('"') : value);
     }
-    return line + QLatin1Char(':') + value;
+    return line + QLatin1Char(':') + text();
 }
 
 std::vector<VcardCard> VcardReader::read(const QByteArray& input)
@@ -460,18 +548,34 @@ std::vector<VcardCard> VcardReader::read(const QByteArray& input)
 
 void VcardReader::forEachCard(const QByteArray& input, const std::function<void(VcardCard&)>& take)
 {
+    readCards(input, take, false);
+}
+
+void VcardReader::forEachCardInPlace(const QByteArray& input, const std::function<void(VcardCard&)>& take)
+{
+    readCards(input, take, true);
+}
+
+void VcardReader::readCards(const QByteArray& input, const std::function<void(VcardCard&)>& take, bool inPlace)
+{
     QByteArray data = input;
-    Charset fileCharset = Charset::Utf8;
+    ValueReading reading;
     if (data.startsWith("\xFF\xFE") || data.startsWith("\xFE\xFF")) {
         QStringDecoder decoder(QStringDecoder::Utf16);
         data = QString(decoder.decode(data)).toUtf8();
     } else if (data.startsWith("\xEF\xBB\xBF")) {
         data.remove(0, 3);
-    } else if (!isValidUtf8(data)) {
-        fileCharset = Charset::Windows1251;
     }
+    const Utf8 utf8 = checkUtf8(data);
+    if (utf8 == Utf8::Invalid && !input.startsWith("\xEF\xBB\xBF") && !input.startsWith("\xFF\xFE") &&
+        !input.startsWith("\xFE\xFF"))
+        reading.fileCharset = Charset::Windows1251;
+    reading.inPlace = inPlace && utf8 == Utf8::Strict;
     if (data.contains('\0'))
         throw Error(QStringLiteral("Файл vCard не прочитан: это не текстовый файл"));
+    // The joined text of folded lines whose values are left in place, kept
+    // until their card is taken.
+    std::vector<QByteArray> held;
 
     auto words = std::make_unique<Words>();
     VcardCard card;
@@ -490,6 +594,7 @@ void VcardReader::forEachCard(const QByteArray& input, const std::function<void(
             card.version.clear();
             card.properties.clear();
             card.properties.reserve(expected);
+            held.clear();
             card.line = logical.line;
             open = true;
             continue;
@@ -508,7 +613,7 @@ void VcardReader::forEachCard(const QByteArray& input, const std::function<void(
             // outside a card is not vCard.
             fail(logical.line, QStringLiteral("строка вне карточки (BEGIN:VCARD … END:VCARD)"));
         }
-        if (valueColon(logical.text) < 0 && !card.properties.empty() && card.properties.back().isBinary) {
+        if (!card.properties.empty() && card.properties.back().isBinary && valueColon(logical.text) < 0) {
             VcardProperty& last = card.properties.back();
             last.value += QString::fromLatin1(trimmed);
             auto decoded =
@@ -518,11 +623,16 @@ void VcardReader::forEachCard(const QByteArray& input, const std::function<void(
             last.binary = std::move(*decoded);
             continue;
         }
-        VcardProperty property = parseProperty(logical, fileCharset, *words);
-        if (property.name == "VERSION")
-            card.version = property.value.trimmed();
-        else
-            card.properties.push_back(std::move(property));
+        // Made in its place in the card: a property is large enough for a
+        // move per line to show.
+        VcardProperty& property = card.properties.emplace_back();
+        parseProperty(logical, reading, *words, property);
+        if (property.inUtf8 && !logical.joined.isEmpty())
+            held.push_back(logical.joined);
+        if (property.name == "VERSION") {
+            card.version = property.text().trimmed();
+            card.properties.pop_back();
+        }
     }
     if (open)
         fail(card.line, QStringLiteral("карточка не закончена: нет строки END:VCARD"));

@@ -19,6 +19,10 @@ namespace corvane {
 
 struct VcardProperty
 {
+    // Provided rather than implied, so that a property made in its place in
+    // a card is not first filled with zeros as a whole (a cost per line).
+    VcardProperty() {}
+
     int line = 0;                                 // where the property begins, counted from 1
     QByteArray name;                              // upper case, without a group prefix
     QStringList types;                            // TYPE values in lower case, 2.1 bare words included
@@ -26,6 +30,15 @@ struct VcardProperty
     QString value;                                // decoded text, escapes still in place
     QByteArray binary;                            // the bytes of a base64 value
     bool isBinary = false;
+    // Only in cards given by forEachCardInPlace: when the file's bytes are
+    // the text already (valid UTF-8, no transfer encoding, no other
+    // charset), value stays empty and utf8 holds the bytes, valid only
+    // while the card is being taken.
+    QByteArrayView utf8;
+    bool inUtf8 = false;
+
+    // The decoded text whichever way the property holds it.
+    QString text() const { return inUtf8 ? QString::fromUtf8(utf8) : value; }
 
     bool hasType(const QString& type) const { return types.contains(type); }
     QString parameter(const QByteArray& name) const;
@@ -52,12 +65,19 @@ public:
     // read() does, possibly after earlier cards were taken: a caller that
     // must import all or nothing collects before it changes anything.
     static void forEachCard(const QByteArray& bytes, const std::function<void(VcardCard&)>& take);
+    // The same without turning values that are UTF-8 already into text:
+    // such values are left as views into the file (see VcardProperty::utf8)
+    // for a caller that stores the bytes as they are.
+    static void forEachCardInPlace(const QByteArray& bytes, const std::function<void(VcardCard&)>& take);
 
     // The text of an escaped value: \n, \, \; and \\ resolved.
     static QString unescape(QStringView value);
     // An escaped value cut at its unescaped separators (";" for the
     // components of N, ADR and ORG, "," for lists), each part unescaped.
     static QStringList split(const QString& value, QChar separator);
+
+private:
+    static void readCards(const QByteArray& bytes, const std::function<void(VcardCard&)>& take, bool inPlace);
 };
 
 } // namespace corvane

@@ -248,14 +248,20 @@ TEST_F(VcardFixture, RefusedFilesNameTheLineAndImportNothing)
     };
     for (const auto& [bytes, line] : broken) {
         SCOPED_TRACE(bytes.constData());
-        try {
-            importBytes(bytes);
-            ADD_FAILURE() << "accepted";
-        } catch (const Error& error) {
-            EXPECT_TRUE(error.message().contains(QStringLiteral("строка %1:").arg(line)))
-                << error.message().toStdString();
+        // Held as cards first, and straight from the bytes as a file is.
+        for (const bool whole : {true, false}) {
+            try {
+                if (whole)
+                    importBytes(bytes);
+                else
+                    VcardImport::importBytes(catalog, root, bytes, ClientIntake::MatchKey::None, kNow);
+                ADD_FAILURE() << "accepted";
+            } catch (const Error& error) {
+                EXPECT_TRUE(error.message().contains(QStringLiteral("строка %1:").arg(line)))
+                    << error.message().toStdString();
+            }
+            EXPECT_EQ(corvane::testing::dumpCatalog(catalog), before);
         }
-        EXPECT_EQ(corvane::testing::dumpCatalog(catalog), before);
     }
     EXPECT_THROW(importBytes(""), Error);
     EXPECT_THROW(importBytes("\r\n\r\n"), Error);
@@ -352,6 +358,31 @@ TEST_F(VcardFixture, CardByCardImportRefusesBrokenFilesWithNothingChanged)
     }
 }
 
+// Each client of the group with its card and attachments, the random
+// registration code of a card without UID left out.
+QStringList importedCards(const Catalog& catalog, const TreeNode* group)
+{
+    QStringList out;
+    for (int c = 0; c < group->childCount(); ++c) {
+        const TreeNode* node = group->child(c);
+        // The stored bytes themselves: two spellings of one text must differ.
+        QByteArray payload = *catalog.recordOf(node).payload;
+        qsizetype at = 0;
+        for (int k = 0; k < CardEditor::ClientCode && at >= 0; ++k)
+            at = payload.indexOf("\r\n", at) + 2;
+        if (const qsizetype end = payload.indexOf("\r\n", at); at > 0 && end >= at)
+            payload.remove(at, end - at);
+        out << node->text() + QStringLiteral(" | ") + catalog.recordOf(node).name + QStringLiteral(" | ") +
+                   QString::fromLatin1(payload.toPercentEncoding(" |:;,.@+-()<>\\"));
+        catalog.table().forEachInChain(node->data(), [&](int i) {
+            out << QStringLiteral("  + %1 %2 %3")
+                       .arg(catalog.table()[i].name, catalog.table()[i].text,
+                            QString::fromLatin1(catalog.table()[i].payload->toHex()));
+        });
+    }
+    return out;
+}
+
 TEST(VcardImportPaths, CardByCardAndWholeFileMakeTheSameClients)
 {
     // Everything a card can bring: folding, quoted-printable, charsets, a
@@ -364,22 +395,6 @@ TEST(VcardImportPaths, CardByCardAndWholeFileMakeTheSameClients)
     }
     bytes += "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Только имя\r\nNOTE:два\\nряда\r\nORG:a\\;b;c;d\r\n"
              "X-CUSTOM;TYPE=x:y\r\nEND:VCARD\r\n";
-    auto cardsOf = [](const Catalog& catalog, const TreeNode* group) {
-        QStringList out;
-        for (int c = 0; c < group->childCount(); ++c) {
-            const TreeNode* node = group->child(c);
-            QStringList lines = CardEditor::payloadLines(*catalog.recordOf(node).payload);
-            if (lines.size() > CardEditor::ClientCode)
-                lines[CardEditor::ClientCode].clear(); // a card without UID gets a random code
-            out << node->text() + QStringLiteral(" | ") + lines.join(QLatin1Char('|'));
-            catalog.table().forEachInChain(node->data(), [&](int i) {
-                out << QStringLiteral("  + %1 %2 %3")
-                           .arg(catalog.table()[i].name, catalog.table()[i].text,
-                                QString::fromLatin1(catalog.table()[i].payload->toHex()));
-            });
-        }
-        return out;
-    };
     corvane::testing::WorkspaceFixture whole;
     const auto wholeSummary = VcardImport::importCards(whole.catalog, whole.root, VcardReader::read(bytes),
                                                        ClientIntake::MatchKey::None, kNow);
@@ -391,8 +406,107 @@ TEST(VcardImportPaths, CardByCardAndWholeFileMakeTheSameClients)
     EXPECT_EQ(byCardSummary.text(), wholeSummary.text());
     EXPECT_EQ(byCardSummary.added, count);
     EXPECT_GE(count, 5);
-    EXPECT_EQ(cardsOf(byCard.catalog, byCard.root), cardsOf(whole.catalog, whole.root));
+    EXPECT_EQ(importedCards(byCard.catalog, byCard.root), importedCards(whole.catalog, whole.root));
     EXPECT_EQ(byCard.catalog.isModified(), whole.catalog.isModified());
+}
+
+// The import of a whole file stores values that are UTF-8 already as the
+// file's bytes, and reads everything else as text; each card here must come
+// out exactly as the text-only reading of the same file makes it.
+TEST(VcardImportPaths, BytesTakenAsTheyAreMatchTheTextReading)
+{
+    struct Case
+    {
+        const char* what;
+        QByteArray body; // the card's lines between BEGIN and END
+    };
+    const std::vector<Case> cases = {
+        {"escapes and a tel: URI", "X-CORVANE-F30:a\\,b\\;c\\\\d\\ne\\Nf\\\r\nTEL;TYPE=cell:tel:+7 900 1\\,2\r\n"
+                                   "EMAIL:\\,x@y.ru\r\nTEL:TEL:8 800\r\nURL:tel:x\r\n"},
+        {"rows tried in turn until a line is free",
+         "TEL;TYPE=cell:1\\,1\r\nTEL;TYPE=cell:2\\,2\r\nTEL;TYPE=cell:3\\;3\r\nTEL;TYPE=cell:4\\n4\r\n"
+         "EMAIL:a@b\r\nEMAIL:c@d\r\nEMAIL:e@f\r\nX-CORVANE-F30:first\r\nX-CORVANE-F30:second\r\n"},
+        {"components", "N:Петров\\;Водкин;Иван\\nИ;Ивано\\\\вич;;\r\nORG:a\\;b;c;d\r\nN:Второй;;;;\r\n"
+                       "ADR;TYPE=work:;;ул. Мира\\, 1;Москва;;101000;Россия;лишнее;ещё;и ещё;и ещё\r\n"
+                       "ADR:;;\\n;;;; \r\nADR;TYPE=home:;;Ленина;;;;;\xC2\xA0\r\nTITLE;TYPE=x:\r\n"},
+        {"empty values and nothing but separators", "N:;;;;\r\nORG:;\r\nTEL:\r\nX-CORVANE-F40:\r\nADR:;;;;;;\r\n"},
+        {"byte-order marks and charsets",
+         "X-CORVANE-F30:\xEF\xBB\xBFтекст\r\nTITLE:\xEF\xBB\xBF\r\nNICKNAME;CHARSET=utf-8:Ник\r\n"
+         "X-CORVANE-F31;CHARSET=UTF8:п\r\nIMPP;CHARSET=koi8-r:x\r\nX-CORVANE-F32:а\xEF\xBB\xBFб\r\n"
+         "N:Фамилия;\xEF\xBB\xBFИмя;;;\r\n"},
+        {"dates, ids, notes and kept lines",
+         "BDAY:19800315\r\nUID:urn:uuid:abc\r\nBDAY:нет\r\nNOTE;X-CORVANE-FIELD=58:поле\\nна одной\r\n"
+         "NOTE:две\\nстроки\r\nCATEGORIES:a\\,b,c\r\nX-FOO;TYPE=a,b;X-P=\"q:r\":v\\,w\r\nFN:Имя\r\nFN:Второе\r\n"
+         "PRODID:x\r\nPHOTO:http://example.ru/a.jpg\r\nX-CORVANE-F99:x\r\n"},
+        {"folded values", "X-CORVANE-F30:первая часть\\\r\n ,вторая часть\r\nX-CORVANE-F31:ещё\r\n  одна\r\n"
+                          "ADR:;;улица\r\n\t;город\\;\r\n ;;;;\r\nTEL;TYPE=work:\r\n 123\r\n"},
+        {"quoted-printable beside bytes", "TITLE;ENCODING=QUOTED-PRINTABLE:=D0=98=\r\n=D0=BD\r\n"
+                                          "X-CORVANE-F30:рядом\r\nNOTE;QUOTED-PRINTABLE:a=0D=0Ab\r\n"},
+        {"lenient UTF-8 (overlong form, surrogate)", "TITLE:\xE0\x80\x80\r\nX-CORVANE-F30:\xED\xA0\x80x\r\n"},
+        {"a windows-1251 file",
+         "N:\xC8\xE2\xE0\xED\xEE\xE2;\xCF\xB8\xF2\xF0;;;\r\nTITLE:\xE8\xED\xE6\xE5\xED\xE5\xF0\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Twice, so that a second card reuses what the first one left.
+        const QByteArray card = "BEGIN:VCARD\r\nVERSION:4.0\r\n" + c.body + "END:VCARD\r\n";
+        const QByteArray bytes = card + card;
+        corvane::testing::WorkspaceFixture text;
+        VcardImport::importCards(text.catalog, text.root, VcardReader::read(bytes), ClientIntake::MatchKey::None, kNow);
+        corvane::testing::WorkspaceFixture inPlace;
+        VcardImport::importBytes(inPlace.catalog, inPlace.root, bytes, ClientIntake::MatchKey::None, kNow);
+        ASSERT_EQ(inPlace.root->childCount(), 2);
+        EXPECT_EQ(importedCards(inPlace.catalog, inPlace.root), importedCards(text.catalog, text.root));
+    }
+}
+
+// Files come with CR LF, bare LF or bare CR line ends, or a mix of them
+// after editing: the cards and the line an error names must not depend on
+// which.
+TEST(VcardImportPaths, EveryLineEndReadsAlike)
+{
+    const QByteArray file = "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Иванов;Пётр;;;\r\nTEL;TYPE=cell:+7 900\r\n"
+                            "NOTE:длинная\r\n  заметка\r\nTITLE;ENCODING=QUOTED-PRINTABLE:=D0=98=\r\n=D0=BD\r\n"
+                            "END:VCARD\r\n\r\nBEGIN:VCARD\r\nFN:Второй\r\nEND:VCARD\r\n";
+    const QByteArray broken = "BEGIN:VCARD\r\nFN:A\r\nEND:VCARD\r\nBEGIN:VCARD\r\nno colon here\r\nEND:VCARD\r\n";
+    auto styled = [](QByteArray bytes, int style) {
+        switch (style) {
+        case 1:
+            return bytes.replace("\r\n", "\n");
+        case 2:
+            return bytes.replace("\r\n", "\r");
+        case 3: {
+            // Each line ends its own way in turn.
+            QByteArray mixed;
+            int line = 0;
+            for (const QByteArray& piece : bytes.split('\n')) {
+                if (piece.isEmpty())
+                    continue;
+                const QByteArray text = piece.endsWith('\r') ? piece.chopped(1) : piece;
+                mixed += text + (line++ % 3 == 0 ? "\r\n" : line % 3 == 0 ? "\n" : "\r");
+            }
+            return mixed;
+        }
+        default:
+            return bytes;
+        }
+    };
+    corvane::testing::WorkspaceFixture reference;
+    VcardImport::importBytes(reference.catalog, reference.root, file, ClientIntake::MatchKey::None, kNow);
+    ASSERT_EQ(reference.root->childCount(), 2);
+    for (const int style : {1, 2, 3}) {
+        SCOPED_TRACE(style);
+        corvane::testing::WorkspaceFixture target;
+        VcardImport::importBytes(target.catalog, target.root, styled(file, style), ClientIntake::MatchKey::None, kNow);
+        EXPECT_EQ(importedCards(target.catalog, target.root), importedCards(reference.catalog, reference.root));
+        try {
+            VcardImport::importBytes(target.catalog, target.root, styled(broken, style), ClientIntake::MatchKey::None,
+                                     kNow);
+            ADD_FAILURE() << "accepted";
+        } catch (const Error& error) {
+            EXPECT_TRUE(error.message().contains(QStringLiteral("строка 5:"))) << error.message().toStdString();
+        }
+    }
 }
 
 TEST(VcardExportForm, BirthDatesFromBytesAsFromText)
