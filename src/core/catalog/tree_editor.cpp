@@ -267,18 +267,29 @@ void TreeEditor::dropAliasesOfRemovedElements()
     // is no longer written, and the file keeps only the alias entry, which
     // the next read drops for want of its element, together with any node
     // put below it: those are handed to the alias's own group first.
+    // Runs after every delete, cut and paste: two walks over the nodes and
+    // nothing allocated per node, since most catalogs have few inclusions.
     Catalog& catalog = session_.catalog();
     CatalogTree& tree = catalog.tree();
-    const std::vector<TreeNode*> nodes = tree.nodesInOrder();
+    std::vector<TreeNode*> aliases;
+    for (TreeNode* n = tree.first(); n; n = CatalogTree::nextInOrder(n)) {
+        if (image::isAlias(n->image()))
+            aliases.push_back(n);
+    }
+    if (aliases.empty())
+        return;
+    std::unordered_set<int> wanted;
+    for (const TreeNode* n : aliases)
+        wanted.insert(Catalog::recordOfNode(n));
     std::unordered_set<int> shown;
-    for (const TreeNode* n : nodes) {
-        if (!image::isAlias(n->image()))
+    for (const TreeNode* n = tree.first(); n; n = CatalogTree::nextInOrder(n)) {
+        if (!image::isAlias(n->image()) && wanted.contains(Catalog::recordOfNode(n)))
             shown.insert(Catalog::recordOfNode(n));
     }
     std::vector<TreeNode*> orphans;
     std::vector<TreeNode*> owners;
-    for (TreeNode* n : nodes) {
-        if (!image::isAlias(n->image()) || shown.contains(Catalog::recordOfNode(n)))
+    for (TreeNode* n : aliases) {
+        if (shown.contains(Catalog::recordOfNode(n)))
             continue;
         for (int row = n->row() + 1; n->hasChildren(); ++row)
             tree.move(n->firstChild(), n->parent(), row);
