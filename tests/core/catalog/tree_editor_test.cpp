@@ -451,7 +451,7 @@ TEST(Checkpoints, ARestoreCanBeUndoneAndADamagedCheckpointLeavesNoStep)
     const QString work = f.outline();
     const QString damaged = QDir(paths::workFolder()).filePath(QStringLiteral("damaged.crvn"));
     // Opens with the code in force, but the stream inside breaks off.
-    writeCatalogFile(damaged, QByteArray("\xe8\x03\x00\x00ab", 6), f.session.accessCode(), 1);
+    writeCatalogFile(damaged, QByteArray("\xe8\x03\x00\x00" "ab", 6), f.session.accessCode(), 1);
     f.host.filesToOpen.enqueue({damaged});
     EXPECT_THROW(f.checkpoints.restoreFromCheckpoint(), Error);
     EXPECT_EQ(f.outline(), work);
