@@ -52,32 +52,10 @@ void BM_VcardExport(benchmark::State& state)
     state.counters["MB"] = double(prepared.cards.size()) / 1e6;
 }
 
-// The file's bytes into a group, as the import command runs it.
-void BM_VcardImport(benchmark::State& state)
+// The bytes of a file into a fresh group, as the import command runs them;
+// only the import itself is timed.
+void timeImport(benchmark::State& state, const QByteArray& cards)
 {
-    PreparedCatalog& prepared = catalogOf(int(state.range(0)));
-    for (auto _ : state) {
-        state.PauseTiming();
-        fixture::ScriptedHost host;
-        auto session = std::make_unique<Session>(host);
-        fixture::CatalogBuilder builder(session->catalog());
-        TreeNode* group = builder.group(nullptr, QStringLiteral("Импорт"));
-        state.ResumeTiming();
-        const auto summary = VcardImport::importBytes(session->catalog(), group, prepared.cards,
-                                                      ClientIntake::MatchKey::None, host.now());
-        benchmark::DoNotOptimize(summary.added);
-        state.PauseTiming();
-        session.reset();
-        state.ResumeTiming();
-    }
-}
-
-// The same file with bare line feeds, as many programs write it: finding
-// the line ends must not depend on which kind the file uses.
-void BM_VcardImportLineFeeds(benchmark::State& state)
-{
-    PreparedCatalog& prepared = catalogOf(int(state.range(0)));
-    const QByteArray cards = QByteArray(prepared.cards).replace("\r\n", "\n");
     for (auto _ : state) {
         state.PauseTiming();
         fixture::ScriptedHost host;
@@ -92,6 +70,18 @@ void BM_VcardImportLineFeeds(benchmark::State& state)
         session.reset();
         state.ResumeTiming();
     }
+}
+
+void BM_VcardImport(benchmark::State& state)
+{
+    timeImport(state, catalogOf(int(state.range(0))).cards);
+}
+
+// The same file with bare line feeds, as many programs write it: finding
+// the line ends must not depend on which kind the file uses.
+void BM_VcardImportLineFeeds(benchmark::State& state)
+{
+    timeImport(state, QByteArray(catalogOf(int(state.range(0))).cards).replace("\r\n", "\n"));
 }
 
 // The same through the cards held whole first (read, then import).
